@@ -1,0 +1,20 @@
+// The whole platform the core runs on: the application object and a maker of
+// the three windows.  GtkDesktop is the real one, SimDesktop the test one.
+#pragma once
+#include <memory>
+
+#include "app/platform.h"
+#include "cache/cache_view.h"
+#include "game/game_view.h"
+#include "launcher/launcher_view.h"
+
+namespace zarvok {
+
+class Desktop : public AppPlatform {
+ public:
+  virtual std::unique_ptr<LauncherView> CreateLauncherView() = 0;
+  virtual std::unique_ptr<CacheView> CreateCacheView() = 0;
+  virtual std::unique_ptr<GameView> CreateGameView() = 0;
+};
+
+}  // namespace zarvok

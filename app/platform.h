@@ -1,0 +1,66 @@
+// What the core needs of the desktop beyond the browser: the application
+// object with its message hook, and the three windows as plain views.  The
+// forms in launcher/, game/ and cache/ hold the behaviour; a view only shows
+// what it is told and reports what the player did.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/web_browser.h"
+
+namespace zarvok {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// A message taken from the application's queue before it is dispatched.
+enum class MessageKind {
+  KeyDown,
+  RButtonDown,
+  RButtonDblClk,
+  NcRButtonDown,
+  NcRButtonDblClk,
+  ContextMenu,
+  Other,
+};
+
+// Virtual-key codes the hooks look at.
+namespace vk {
+constexpr std::uint32_t Back = 0x08, Return = 0x0D, Left = 0x25, Right = 0x27,
+                        N = 0x4E, F5 = 0x74, F9 = 0x78;
+}
+
+struct Message {
+  MessageKind kind = MessageKind::Other;
+  std::uint32_t key = 0;        // virtual-key code of a KeyDown
+  bool released = false;        // the transition bit: set for a key release
+  bool ctrl_down = false;       // Ctrl was held when the message was queued
+  const void* target = nullptr; // the widget the message is aimed at
+};
+
+using MessageHook = std::function<void(const Message& msg, bool& handled)>;
+
+class AppPlatform {
+ public:
+  virtual ~AppPlatform() = default;
+  virtual void SetMessageHook(MessageHook hook) = 0;
+  // Runs the message loop until Terminate.
+  virtual void Run() = 0;
+  virtual void Terminate() = 0;
+  // The standard exception message box; the caller goes on afterwards.
+  virtual void ShowException(const std::string& message) = 0;
+  // Milliseconds since an arbitrary start, wrapping as a signed 32-bit value.
+  virtual std::int32_t TickCount() = 0;
+  // The primary monitor's work area.
+  virtual Rect WorkArea() = 0;
+};
+
+// Calls fn; an exception that escapes it is shown in the standard exception
+// box and swallowed, so the message loop goes on.  Every event that reaches
+// the core from the toolkit passes through here.
+void Guarded(AppPlatform& app, const std::function<void()>& fn);
+
+}  // namespace zarvok

@@ -1,0 +1,27 @@
+// Conversions between browser addresses and the narrow text that the
+// navigation rules match on.  On Linux the narrow text is UTF-8, so nothing
+// is lost; the conversion points stay named so that a lossy code page can be
+// put in their place (tests do, to check what survives a hand-off).
+#pragma once
+#include <functional>
+#include <string>
+
+namespace zarvok {
+
+std::string ToNarrowText(const std::string& wide);
+std::string FromNarrowText(const std::string& narrow);
+
+// Replaces the conversion pair for the life of the returned guard.
+class ScopedCodePage {
+ public:
+  using Convert = std::function<std::string(const std::string&)>;
+  ScopedCodePage(Convert to_narrow, Convert from_narrow);
+  ~ScopedCodePage();
+  ScopedCodePage(const ScopedCodePage&) = delete;
+  ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+};
+
+// Turns any byte sequence into valid UTF-8, replacing what is not with U+FFFD.
+std::string ValidUtf8(const std::string& bytes);
+
+}  // namespace zarvok

@@ -1,0 +1,74 @@
+// The three windows on GTK.
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app/desktop.h"
+#include "platform/gtk/gtk_web_browser.h"
+
+namespace zarvok::gtk {
+
+class GtkLauncherView final : public LauncherView {
+ public:
+  explicit GtkLauncherView(AppPlatform& app);
+  ~GtkLauncherView() override;
+
+  WebBrowser& Browser() override { return *browser_; }
+  WebKitWebView* web_view() const { return browser_->view(); }
+  void Show() override;
+  void Hide() override;
+  bool Visible() const override;
+  void Close() override;
+  void SetCaption(const std::string& caption) override;
+  std::string Caption() const override;
+  void SetTestControlsVisible(bool visible) override;
+  bool TestControlsVisible() const override;
+  std::string EditText() const override;
+  void SetEditText(const std::string& text) override;
+
+ private:
+  AppPlatform& app_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* panel_ = nullptr;  // clips the browser's own edge
+  GtkWidget* edit_ = nullptr;
+  GtkWidget* go_ = nullptr;
+  std::unique_ptr<GtkWebBrowser> browser_;
+};
+
+class GtkGameView final : public GameView {
+ public:
+  GtkGameView(AppPlatform& app, WebKitWebView* related);
+  ~GtkGameView() override;
+
+  WebBrowser& Browser() override { return *browser_; }
+  void Show() override;
+  void Hide() override;
+  bool Visible() const override;
+  void SetBounds(const Rect& bounds) override;
+  Rect Bounds() const override { return bounds_; }
+  void SetRestoreButtonVisible(bool visible) override;
+
+ private:
+  AppPlatform& app_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* content_ = nullptr;
+  Rect bounds_;
+  std::unique_ptr<GtkWebBrowser> browser_;
+};
+
+class GtkCacheView final : public CacheView {
+ public:
+  GtkCacheView();
+  ~GtkCacheView() override;
+  bool Visible() const override;
+
+ private:
+  GtkWidget* window_ = nullptr;
+};
+
+// Plain CSS for one widget, for colours the layouts fix.
+void StyleWidget(GtkWidget* widget, const char* css);
+
+}  // namespace zarvok::gtk

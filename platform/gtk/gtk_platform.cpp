@@ -1,0 +1,144 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/gtk_forms.h"
+
+namespace zarvok::gtk {
+namespace {
+
+// GDK key values to the virtual-key codes the hooks speak.
+std::uint32_t VirtualKey(guint keyval) {
+  const guint k = gdk_keyval_to_upper(keyval);
+  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return k;
+  if (k >= GDK_KEY_F1 && k <= GDK_KEY_F24) return 0x70 + (k - GDK_KEY_F1);
+  switch (k) {
+    case GDK_KEY_BackSpace: return 0x08;
+    case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: return 0x09;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return 0x0D;
+    case GDK_KEY_Escape: return 0x1B;
+    case GDK_KEY_space: return 0x20;
+    case GDK_KEY_Left: return 0x25;
+    case GDK_KEY_Up: return 0x26;
+    case GDK_KEY_Right: return 0x27;
+    case GDK_KEY_Down: return 0x28;
+    case GDK_KEY_Delete: return 0x2E;
+    case GDK_KEY_Menu: return 0x5D;
+    default: return 0;
+  }
+}
+
+GtkWidget* EventWidget(GdkEvent* event) {
+  GtkWidget* w = gtk_get_event_widget(event);
+  if (event->type == GDK_KEY_PRESS && w) {
+    // Keys name the toplevel; what they reach is the window's focus widget.
+    GtkWidget* top = gtk_widget_get_toplevel(w);
+    if (GTK_IS_WINDOW(top)) {
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+      if (focus) return focus;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+GtkDesktop::GtkDesktop() { gdk_event_handler_set(&GtkDesktop::OnEvent, this, nullptr); }
+
+GtkDesktop::~GtkDesktop() {
+  gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
+}
+
+void GtkDesktop::SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
+bool GtkDesktop::Offer(const Message& msg) {
+  if (!hook_) return false;
+  bool handled = false;
+  // The hook may replace itself; keep the running one alive.
+  MessageHook running = hook_;
+  Guarded(*this, [&] { running(msg, handled); });
+  return handled;
+}
+
+void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
+  auto* self = static_cast<GtkDesktop*>(data);
+  Message msg;
+  msg.target = EventWidget(event);
+  bool context_menu_key = false;
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+      msg.kind = MessageKind::KeyDown;
+      msg.key = VirtualKey(event->key.keyval);
+      msg.ctrl_down = (event->key.state & GDK_CONTROL_MASK) != 0;
+      context_menu_key = event->key.keyval == GDK_KEY_Menu ||
+                         (event->key.keyval == GDK_KEY_F10 && (event->key.state & GDK_SHIFT_MASK));
+      break;
+    case GDK_BUTTON_PRESS:
+      if (event->button.button == GDK_BUTTON_SECONDARY) msg.kind = MessageKind::RButtonDown;
+      break;
+    case GDK_2BUTTON_PRESS:
+      if (event->button.button == GDK_BUTTON_SECONDARY) msg.kind = MessageKind::RButtonDblClk;
+      break;
+    default:
+      break;
+  }
+  if (msg.kind != MessageKind::Other && self->Offer(msg)) return;
+  if (context_menu_key) {
+    // The context-menu key is also a request for a context menu where the
+    // focus is, and is filtered as one.
+    Message cm;
+    cm.kind = MessageKind::ContextMenu;
+    cm.target = msg.target;
+    if (self->Offer(cm)) return;
+  }
+  gtk_main_do_event(event);
+}
+
+void GtkDesktop::Run() {
+  if (!quit_requested_) gtk_main();
+}
+
+void GtkDesktop::Terminate() {
+  quit_requested_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkDesktop::ShowException(const std::string& message) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Zarvok");
+  gtk_window_set_role(GTK_WINDOW(dialog), "exception");
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+std::int32_t GtkDesktop::TickCount() {
+  // Milliseconds that wrap like a 32-bit counter and are read signed.
+  const auto ms = static_cast<std::uint64_t>(g_get_monotonic_time() / 1000);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+
+Rect GtkDesktop::WorkArea() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle r{0, 0, 1024, 768};
+  if (monitor) gdk_monitor_get_workarea(monitor, &r);
+  return {r.x, r.y, r.width, r.height};
+}
+
+std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
+  auto v = std::make_unique<GtkLauncherView>(*this);
+  first_view_ = v->web_view();
+  return v;
+}
+
+std::unique_ptr<CacheView> GtkDesktop::CreateCacheView() {
+  return std::make_unique<GtkCacheView>();
+}
+
+std::unique_ptr<GameView> GtkDesktop::CreateGameView() {
+  return std::make_unique<GtkGameView>(*this, static_cast<WebKitWebView*>(first_view_));
+}
+
+}  // namespace zarvok::gtk

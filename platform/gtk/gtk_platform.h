@@ -1,0 +1,37 @@
+// The real desktop: GTK's main loop with an application-wide event filter
+// as the message hook, and the three windows as GTK windows.
+#pragma once
+#include <gtk/gtk.h>
+
+#include "app/desktop.h"
+
+namespace zarvok::gtk {
+
+class GtkDesktop final : public Desktop {
+ public:
+  GtkDesktop();
+  ~GtkDesktop() override;
+
+  void SetMessageHook(MessageHook hook) override;
+  void Run() override;
+  void Terminate() override;
+  void ShowException(const std::string& message) override;
+  std::int32_t TickCount() override;
+  Rect WorkArea() override;
+
+  std::unique_ptr<LauncherView> CreateLauncherView() override;
+  std::unique_ptr<CacheView> CreateCacheView() override;
+  std::unique_ptr<GameView> CreateGameView() override;
+
+ private:
+  static void OnEvent(GdkEvent* event, gpointer self);
+  // Offers msg to the hook; returns whether the hook handled it.
+  bool Offer(const Message& msg);
+
+  MessageHook hook_;
+  bool quit_requested_ = false;
+  // The launcher's view: later views share its web process.
+  void* first_view_ = nullptr;
+};
+
+}  // namespace zarvok::gtk

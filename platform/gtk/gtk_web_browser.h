@@ -1,0 +1,69 @@
+// WebBrowser on a WebKitWebView.
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/platform.h"
+#include "browser/web_browser.h"
+
+namespace zarvok::gtk {
+
+class GtkWebBrowser final : public WebBrowser {
+ public:
+  // name tags the trace; related (may be null) is a view whose web process
+  // this one shares, which makes handing a page over to it cheap.
+  GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related);
+  ~GtkWebBrowser() override;
+  GtkWebBrowser(const GtkWebBrowser&) = delete;
+  GtkWebBrowser& operator=(const GtkWebBrowser&) = delete;
+
+  WebKitWebView* view() const { return view_; }
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  // Puts the view at bounds inside its container; set by the window.
+  std::function<void(const BrowserBounds&)> place;
+
+  void Navigate(const std::string& url) override;
+  void Navigate(const NavigationRequest& request) override;
+  void Stop() override;
+  bool Busy() const override;
+  void SetVisible(bool visible) override;
+  bool Visible() const override;
+  std::string LocationURL() const override;
+  bool HasDocument() const override { return has_document_; }
+  void ExecScript(const std::string& script,
+                  std::function<void(const ScriptResult&)> done) override;
+  void SetBounds(const BrowserBounds& bounds) override;
+  BrowserBounds Bounds() const override { return bounds_; }
+  void Focus() override;
+  bool Contains(const void* target) const override;
+
+ private:
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                 gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  static void OnCatcherMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                     gpointer self);
+
+  // Runs the before-navigation event; returns whether it cancelled.
+  bool RaiseBeforeNavigate(NavigationRequest& req, const char* source);
+  void LoadPostForm(const NavigationRequest& req);
+
+  AppPlatform& app_;
+  std::string name_;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  BrowserBounds bounds_;
+  bool has_document_ = false;
+  // Crashes of the web process per address: the first reloads the page, a
+  // second one shows an error page instead of reloading in a loop.
+  std::map<std::string, int> crashes_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace zarvok::gtk

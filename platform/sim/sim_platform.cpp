@@ -1,0 +1,65 @@
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+
+namespace zarvok::sim {
+
+// The game window's minimum size applies to every size it is given.
+void SimGameView::SetBounds(const Rect& b) {
+  bounds = b;
+  bounds.width = std::max(bounds.width, 800);
+  bounds.height = std::max(bounds.height, 600);
+}
+
+void SimDesktop::SetMessageHook(MessageHook h) {
+  hook = std::move(h);
+  journal.push_back(hook ? "hook.set" : "hook.clear");
+}
+
+void SimDesktop::Run() {
+  journal.push_back("loop.run");
+  if (during_run) during_run();
+  journal.push_back("loop.end");
+}
+
+void SimDesktop::Terminate() {
+  terminated = true;
+  journal.push_back("app.terminate");
+}
+
+void SimDesktop::ShowException(const std::string& message) {
+  exceptions.push_back(message);
+  journal.push_back("app.exception " + message);
+}
+
+std::unique_ptr<LauncherView> SimDesktop::CreateLauncherView() {
+  if (fail_on_create) fail_on_create("launcher");
+  journal.push_back("create launcher");
+  auto v = std::make_unique<SimLauncherView>(&journal);
+  launcher = v.get();
+  return v;
+}
+
+std::unique_ptr<CacheView> SimDesktop::CreateCacheView() {
+  if (fail_on_create) fail_on_create("cache");
+  journal.push_back("create cache");
+  auto v = std::make_unique<SimCacheView>();
+  cache = v.get();
+  return v;
+}
+
+std::unique_ptr<GameView> SimDesktop::CreateGameView() {
+  if (fail_on_create) fail_on_create("game");
+  journal.push_back("create game");
+  auto v = std::make_unique<SimGameView>(&journal);
+  game = v.get();
+  return v;
+}
+
+bool SimDesktop::Dispatch(const Message& msg) {
+  bool handled = false;
+  if (hook) hook(msg, handled);
+  return handled;
+}
+
+}  // namespace zarvok::sim
