@@ -14,5 +14,7 @@ extern bool GameHandedOff;
 
 // The channel compiled into this executable (generated per build).
 std::int32_t BuildChannel();
+// What the test-mode address field holds when the launcher starts.
+const char* DefaultTestAddress();
 
 }  // namespace zarvok

@@ -52,6 +52,8 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
                    }),
                    this);
   gtk_widget_show_all(box);
+  // A created window has its X window (and its role) even while hidden.
+  gtk_widget_realize(window_);
 }
 
 GtkGameView::~GtkGameView() {
@@ -83,6 +85,7 @@ GtkCacheView::GtkCacheView() {
   gtk_window_set_default_size(GTK_WINDOW(window_), 330, 337);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
   g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+  gtk_widget_realize(window_);
 }
 
 GtkCacheView::~GtkCacheView() {

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_forms.h"
 
+#include "app/program_values.h"
+
 namespace zarvok::gtk {
 namespace {
 
@@ -49,6 +51,7 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   browser_->SetBounds({-2, -2, kPanelWidth + 6, kPanelHeight + 6});
 
   edit_ = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(edit_), DefaultTestAddress());
   gtk_widget_set_size_request(edit_, 366, 21);
   gtk_fixed_put(GTK_FIXED(fixed), edit_, 120, 584);
   go_ = gtk_button_new_with_label("起始页（GO）");

@@ -1,0 +1,140 @@
+#include "platform/posix/xdg_shell.h"
+
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace zarvok::posix {
+namespace {
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// GNOME's desktop icons launch an entry only once it is marked trusted; the
+// mark lives in GIO's metadata store, which only a running GVfs provides.
+// Elsewhere the call fails, and the executable bit is what counts.
+void MarkTrusted(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GError* error = nullptr;
+  g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr,
+                              &error);
+  g_clear_error(&error);
+  g_object_unref(file);
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+// XDG_DESKTOP_DIR as user-dirs.dirs sets it: "$HOME/..." or an absolute
+// path, in double quotes, with the shell's backslash escapes; the last such
+// line counts, as when the file is sourced.
+std::optional<std::string> ConfiguredDesktop(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string dir = config && config[0] == '/' ? config : home + "/.config";
+  std::ifstream in(dir + "/user-dirs.dirs");
+  std::optional<std::string> found;
+  for (std::string line; std::getline(in, line);) {
+    std::size_t p = line.find_first_not_of(" \t");
+    const std::string key = "XDG_DESKTOP_DIR";
+    if (p == std::string::npos || line.compare(p, key.size(), key) != 0) continue;
+    p = line.find_first_not_of(" \t", p + key.size());
+    if (p == std::string::npos || line[p] != '=') continue;
+    p = line.find_first_not_of(" \t", p + 1);
+    if (p == std::string::npos || line[p] != '"') continue;
+    std::string value;
+    bool closed = false;
+    for (++p; p < line.size(); ++p) {
+      if (line[p] == '"') {
+        closed = true;
+        break;
+      }
+      if (line[p] == '\\' && p + 1 < line.size()) ++p;
+      value += line[p];
+    }
+    if (!closed) continue;
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+      value = home + value.substr(5);
+    else if (value.empty() || value[0] != '/')
+      continue;  // the file allows nothing else
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    found = value;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string XdgShell::ExecutablePath() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "";
+    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::optional<std::string> XdgShell::DesktopDirectory() {
+  // GLib's g_get_user_special_dir reads the same file by the same rules,
+  // but only once per process, and after a reload it still holds on to a
+  // setting the user has since removed; so the file is read here.
+  const std::string home = HomeDirectory();
+  if (home.empty()) return std::nullopt;
+  // Without a setting, $HOME/Desktop, as GLib and so GTK programs have it.
+  const std::string dir = ConfiguredDesktop(home).value_or(home + "/Desktop");
+  // /proc/self/exe names the executable with every link resolved, so the
+  // desktop must be compared in the same form: a launcher started from a
+  // linked ~/Desktop is still started from the desktop.
+  char* real = realpath(dir.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string path = real;
+  std::free(real);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return path;
+}
+
+bool XdgShell::WriteDesktopEntry(const std::string& folder, const std::string& file_name,
+                                 const std::string& contents) {
+  const std::string path = folder + "/" + file_name;
+  // The temporary name is short and fixed so that a long entry name cannot
+  // push it past the file system's name limit.
+  std::string temp = folder + "/.zarvok-shortcut.XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // A reader sees the old entry or the whole new one, never a part, and a
+  // crash cannot leave an empty file under the real name.
+  const bool written = WriteAll(fd, contents) && fchmod(fd, 0755) == 0 && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  MarkTrusted(path);
+  return true;
+}
+
+}  // namespace zarvok::posix

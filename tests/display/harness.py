@@ -1,0 +1,296 @@
+"""Drives the real zarvok-launcher under Xvfb against the demo portal.
+
+Each test gets a fresh HOME (so cookies, cache and the desktop shortcut are
+its own), a portal on a free loopback port, and the launcher's event trace.
+Windows are found by their X11 role; input goes through xdotool.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.request
+
+from Xlib import X, Xatom, display as xdisplay, protocol
+
+SOURCE_DIR = os.environ.get("ZARVOK_SOURCE_DIR",
+                            os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+BUILD_DIR = os.environ.get("ZARVOK_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
+PYTHON = "/usr/bin/python3"
+
+
+def launcher_binary(channel):
+    """The launcher built for one channel (see the test-launchers target)."""
+    path = os.path.join(BUILD_DIR, "test-launchers", "zarvok-launcher-%d" % channel)
+    if not os.path.exists(path):
+        raise unittest.SkipTest("no launcher built for channel %d at %s" % (channel, path))
+    return path
+
+
+def _allow_core_dumps():
+    # A crash of the launcher leaves a core in the test's folder to look at.
+    import resource
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
+def wait_for(what, predicate, timeout=20.0, step=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0fs waiting for %s" % (timeout, what))
+        time.sleep(step)
+
+
+class Xvfb:
+    """A private X server unless the caller already has a display."""
+
+    def __init__(self, width=1600, height=1000):
+        self.proc = None
+        if os.environ.get("DISPLAY"):
+            self.display = os.environ["DISPLAY"]
+            return
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+
+    def stop(self):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+
+
+class Portal:
+    def __init__(self, workdir):
+        self.port_file = os.path.join(workdir, "portal.port")
+        self.log = os.path.join(workdir, "portal.jsonl")
+        self.proc = subprocess.Popen(
+            [PYTHON, os.path.join(SOURCE_DIR, "portal", "demo_portal.py"), "--port", "0",
+             "--port-file", self.port_file, "--log", self.log],
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "portal.err"), "w"))
+        wait_for("the portal's port", lambda: os.path.exists(self.port_file)
+                 and open(self.port_file).read().strip(), timeout=15)
+        self.port = int(open(self.port_file).read().strip())
+        self.base = "http://127.0.0.1:%d" % self.port
+
+    def url(self, path):
+        return self.base + path
+
+    def requests(self):
+        with urllib.request.urlopen(self.url("/__requests"), timeout=5) as r:
+            return json.load(r)
+
+    def wait_request(self, what, predicate, timeout=20.0):
+        return wait_for(what, lambda: [q for q in self.requests() if predicate(q)], timeout)
+
+    def add_page(self, path, body, headers=None):
+        data = json.dumps({"path": path, "status": 200, "headers": headers or {},
+                           "body": body}).encode()
+        req = urllib.request.Request(self.url("/__pages"), data=data, method="POST",
+                                     headers={"Content-Type": "application/json"})
+        urllib.request.urlopen(req, timeout=5).read()
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Launcher:
+    def __init__(self, channel, workdir, display, extra_env=None):
+        self.home = os.path.join(workdir, "home")
+        os.makedirs(os.path.join(self.home, "Desktop"), exist_ok=True)
+        self.trace = os.path.join(workdir, "trace.jsonl")
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": display, "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "ZARVOK_EVENT_TRACE": self.trace, "NO_AT_BRIDGE": "1",
+        })
+        env.update(extra_env or {})
+        self.binary = launcher_binary(channel)
+        self.stderr = open(os.path.join(workdir, "launcher.err"), "w")
+        self.proc = subprocess.Popen([self.binary], env=env, stdout=self.stderr,
+                                     stderr=self.stderr, cwd=workdir,
+                                     preexec_fn=_allow_core_dumps)
+        self.x = xdisplay.Display(display)
+
+    # --- trace ---
+    def events(self, name=None):
+        if not os.path.exists(self.trace):
+            return []
+        out = []
+        with open(self.trace, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.endswith("\n"):
+                    e = json.loads(line)
+                    if name is None or e["event"] == name:
+                        out.append(e)
+        return out
+
+    def wait_event(self, what, name, predicate=lambda e: True, timeout=20.0):
+        return wait_for(what, lambda: [e for e in self.events(name) if predicate(e)], timeout)
+
+    # --- windows ---
+    def windows(self):
+        """Top-level windows of this process by role: {role: window}."""
+        out = {}
+        role_atom = self.x.intern_atom("WM_WINDOW_ROLE")
+        pid_atom = self.x.intern_atom("_NET_WM_PID")
+        for w in self.x.screen().root.query_tree().children:
+            try:
+                pid = w.get_full_property(pid_atom, Xatom.CARDINAL)
+                if not pid or pid.value[0] != self.proc.pid:
+                    continue
+                role = w.get_full_property(role_atom, Xatom.STRING)
+            except Exception:
+                continue
+            if role:
+                out.setdefault(role.value.decode(), w)
+        return out
+
+    def window(self, role, timeout=20.0):
+        return wait_for("a window with role %r" % role, lambda: self.windows().get(role), timeout)
+
+    def mapped(self, role):
+        w = self.windows().get(role)
+        return bool(w) and w.get_attributes().map_state == X.IsViewable
+
+    def geometry(self, role):
+        w = self.window(role)
+        g = w.get_geometry()
+        pos = w.translate_coords(self.x.screen().root, 0, 0)
+        return (-pos.x, -pos.y, g.width, g.height)
+
+    def wait_mapped(self, role, timeout=20.0):
+        try:
+            wait_for("%s mapped" % role, lambda: self.mapped(role), timeout)
+        except AssertionError:
+            import sys
+            print("DEBUG", self.proc.pid, self.proc.poll(), self.windows(), file=sys.stderr)
+            for w in self.x.screen().root.query_tree().children:
+                print("DEBUG", hex(w.id), w.get_full_property(self.x.intern_atom("_NET_WM_PID"), X.AnyPropertyType), w.get_full_property(self.x.intern_atom("WM_WINDOW_ROLE"), X.AnyPropertyType), file=sys.stderr)
+            raise
+
+    def send_delete(self, role):
+        """What a window manager sends for Alt+F4 or a taskbar Close."""
+        w = self.window(role)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        ev = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(ev)
+        self.x.flush()
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.x.get_display_name(), "-window", "root", path],
+                       check=True)
+        return path
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=15.0):
+        return self.proc.wait(timeout=timeout)
+
+    def descendants(self):
+        """PIDs of every process started under the launcher (web processes)."""
+        children = {}
+        for d in os.listdir("/proc"):
+            if d.isdigit():
+                try:
+                    with open("/proc/%s/stat" % d) as f:
+                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                    children.setdefault(ppid, []).append(int(d))
+                except (OSError, IndexError, ValueError):
+                    pass
+        out, todo = [], [self.proc.pid]
+        while todo:
+            for c in children.get(todo.pop(), []):
+                out.append(c)
+                todo.append(c)
+        return out
+
+    def stop(self):
+        if self.alive():
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.x.close()
+        self.stderr.close()
+
+
+def xdotool(display, *args):
+    subprocess.run(["xdotool", *map(str, args)], check=True,
+                   env=dict(os.environ, DISPLAY=display))
+
+
+class DisplayTest(unittest.TestCase):
+    """Base: an X server for the class, a portal and a work folder per test."""
+    channel = 0
+
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = Xvfb()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.stop()
+
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix="zarvok-display-")
+        self.portal = Portal(self.workdir)
+        self.launcher = None
+
+    def tearDown(self):
+        if self.launcher:
+            self.launcher.stop()
+        self.portal.stop()
+        if os.environ.get("ZARVOK_KEEP_TEST_DIRS"):
+            print("kept", self.workdir)
+        else:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def start_launcher(self, channel=None, **kw):
+        self.launcher = Launcher(self.channel if channel is None else channel, self.workdir,
+                                 self.xvfb.display, **kw)
+        self.launcher.wait_mapped("launcher")
+        return self.launcher
+
+    def xdo(self, *args):
+        xdotool(self.xvfb.display, *args)
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", "--sync", x, y)
+        self.xdo("click", button)
+
+    # The launcher's test controls, in window coordinates.
+    EDIT1 = (120 + 180, 584 + 10)
+    BUTTON1 = (492 + 46, 582 + 12)
+    BROWSER = (370, 195, 675, 360)
+
+    def open_in_launcher(self, address):
+        """Types an address into the test field and presses Go, as a tester does."""
+        x, y, _, _ = self.launcher.geometry("launcher")
+        self.click(x + self.EDIT1[0], y + self.EDIT1[1])
+        self.xdo("key", "--clearmodifiers", "ctrl+a")
+        self.xdo("type", "--delay", "2", address)
+        self.click(x + self.BUTTON1[0], y + self.BUTTON1[1])
+
+    def browser_point(self, dx, dy):
+        x, y, _, _ = self.launcher.geometry("launcher")
+        return x + self.BROWSER[0] + dx, y + self.BROWSER[1] + dy

@@ -1,0 +1,44 @@
+"""The real launcher starts, shows its window at the centre, reaches the
+portal and ends with exit code 0 when its window is closed."""
+import unittest
+
+from harness import DisplayTest, wait_for
+
+
+class StartupTest(DisplayTest):
+    def test_launcher_is_centred_and_the_other_windows_exist_hidden(self):
+        l = self.start_launcher()
+        x, y, w, h = l.geometry("launcher")
+        self.assertEqual((w, h), (1134, 691))
+        root = l.x.screen()
+        # Centred on a 1600x1000 screen, to the pixel of integer halving.
+        self.assertEqual((x, y), ((root.width_in_pixels - 1134) // 2,
+                                  (root.height_in_pixels - 691) // 2))
+        roles = l.windows()
+        self.assertIn("game", roles, "the game window is created at start")
+        self.assertIn("clean-cache", roles, "the cache dialog is created at start")
+        self.assertFalse(l.mapped("game"))
+        self.assertFalse(l.mapped("clean-cache"))
+        l.screenshot(self.workdir + "/startup.png")
+
+    def test_first_requests_reach_the_portal(self):
+        l = self.start_launcher()
+        l.wait_event("the first blank page", "document-complete",
+                     lambda e: e["view"] == "launcher")
+        self.open_in_launcher(self.portal.url("/login?ch=0"))
+        hits = self.portal.wait_request("the login page", lambda q: q["path"].startswith("/login"))
+        self.assertEqual(hits[0]["method"], "GET")
+        l.wait_event("the login page loaded", "document-complete",
+                     lambda e: e["url"].startswith(self.portal.url("/login")))
+
+    def test_a_window_manager_close_ends_the_process_with_zero(self):
+        l = self.start_launcher()
+        l.wait_event("the first blank page", "document-complete")
+        l.send_delete("launcher")
+        self.assertEqual(l.wait_exit(), 0)
+        self.assertFalse([e for e in l.events("navigate-complete") if e["view"] == "game"
+                          and e["url"] != "about:blank"])
+
+
+if __name__ == "__main__":
+    unittest.main()
