@@ -218,7 +218,8 @@ def login_page(ch, error=None, name=""):
  </form>
 </div>
 <div class="foot">%s</div>
-""" % (CREST_SVG, esc(ch), error_html, esc(ch), esc(name), links)
+<script>%s window.addEventListener('load', function(){ zkBeacon('/beacon?page=login'); });</script>
+""" % (CREST_SVG, esc(ch), error_html, esc(ch), esc(name), links, BEACON_JS)
     return render_page("Zarvok 登录", body, LOGIN_CSS)
 
 
