@@ -9,6 +9,7 @@ generators, nothing writes dates, and BMPs are written by hand so no library
 default can slip metadata in.
 """
 
+import io
 import math
 import os
 import random
@@ -316,22 +317,6 @@ def bmp555_bytes(img):
     return bmp_headers(w, h, 16, 3, len(out), masks) + bytes(out)
 
 
-def decode555(img):
-    """What the 16-bit file will actually show, for previews."""
-    data = bmp555_bytes(img)
-    w, h = img.size
-    out = Image.new("RGB", (w, h))
-    px = out.load()
-    off = 66
-    row = (w * 2 + 3) & ~3
-    for y in range(h):
-        base = off + (h - 1 - y) * row
-        for x in range(w):
-            v = struct.unpack_from("<H", data, base + 2 * x)[0]
-            px[x, y] = tuple(((v >> s) & 31) * 255 // 31 for s in (10, 5, 0))
-    return out
-
-
 WRITTEN = []
 
 
@@ -343,14 +328,12 @@ def write(name, data):
 
 
 def write_png(name, img):
-    import io
     buf = io.BytesIO()
     img.save(buf, "PNG", optimize=False, compress_level=9)
     write(name, buf.getvalue())
 
 
 def write_png_transparent(name, img, index):
-    import io
     buf = io.BytesIO()
     img.save(buf, "PNG", optimize=False, compress_level=9, transparency=index)
     write(name, buf.getvalue())
@@ -1074,7 +1057,7 @@ def game_logo_tail():
     return img
 
 
-def glyph(kind, size, color):
+def glyph(kind, size):
     w, h = size
     m = Image.new("L", size, 0)
     d = ImageDraw.Draw(m)
@@ -1120,7 +1103,7 @@ def bar_button(kind, hover):
         c.paste(lit, (0, 0), area)
         # Soft warm bloom under the glyph.
         glow(c, ellipse_mask(size, 15, 14, 6), (255, 150, 80), 6, 0.35)
-    m = glyph(kind, size, None)
+    m = glyph(kind, size)
     c.paste(Image.new("RGB", size, (20, 4, 2)), (0, 0), scale_l(shift(m, 1, 1), 0.7))
     fill(c, (255, 244, 214) if hover else (226, 198, 160), m)
     return c
