@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Start-up time and memory of zarvok-launcher against the floor.
+
+The floor is bench/minimal_view.cpp: one window, one web view, the same page.
+Each run starts a program with a fresh HOME, times exec to the demo portal's
+receipt of the login page's load beacon, then sums the PSS of the program and
+every process under it (web, network, sandbox helpers) a second later.
+Runs alternate between the two programs; the report gives medians.
+
+  /usr/bin/python3 bench/startup.py [--runs 9] [--build-dir build-bench]
+
+Needs a display (run under xvfb-run otherwise).  Traffic stays on 127.0.0.1.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+PORT = 18989  # the demo table's portal
+CHANNEL = 989
+PAGE = "http://127.0.0.1:%d/login?ch=%d" % (PORT, CHANNEL)
+
+
+def build(build_dir):
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DZARVOK_BUILD_TESTS=OFF", "-DZARVOK_CHANNEL=%d" % CHANNEL,
+                    "-DZARVOK_CHANNEL_TABLE=" + os.path.join(ROOT, "app", "demo_channels.tsv")],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 2), "--target",
+                    "zarvok-launcher", "bench-minimal-view"], check=True, stdout=subprocess.DEVNULL)
+
+
+def portal_get(path, method="GET"):
+    req = urllib.request.Request("http://127.0.0.1:%d%s" % (PORT, path), method=method)
+    with urllib.request.urlopen(req, timeout=5) as r:
+        return r.read()
+
+
+def tree(pid):
+    children = {}
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            try:
+                with open("/proc/%s/stat" % d) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(d))
+            except (OSError, ValueError, IndexError):
+                pass
+    out, todo = [pid], [pid]
+    while todo:
+        for c in children.get(todo.pop(), []):
+            out.append(c)
+            todo.append(c)
+    return out
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def one_run(argv):
+    home = tempfile.mkdtemp(prefix="zarvok-bench-")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
+               XDG_CONFIG_HOME=home + "/config", NO_AT_BRIDGE="1")
+    portal_get("/__reset", "POST")
+    t0 = time.time()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 60
+        beacon = None
+        while beacon is None:
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError("%s: no load beacon" % argv[0])
+            for q in json.loads(portal_get("/__requests")):
+                if q["path"].startswith("/beacon?page=login"):
+                    beacon = q["time"]
+            time.sleep(0.005)
+        time.sleep(1.0)
+        pss = pss_kib(tree(proc.pid))
+    finally:
+        proc.terminate()
+        proc.wait(timeout=10)
+        shutil.rmtree(home, ignore_errors=True)
+    return (beacon - t0) * 1000.0, pss / 1024.0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
+    args = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no display: run under xvfb-run -a -s '-screen 0 1600x1000x24'")
+    build(args.build_dir)
+    launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
+    floor = [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]
+    portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
+                               "--port", str(PORT), "--quiet"])
+    try:
+        for _ in range(100):
+            try:
+                portal_get("/__health")
+                break
+            except OSError:
+                time.sleep(0.1)
+        # One untimed run each: the first start pays for the disk cache.
+        one_run(launcher)
+        one_run(floor)
+        results = {"launcher": [], "floor": []}
+        for _ in range(args.runs):
+            results["launcher"].append(one_run(launcher))
+            results["floor"].append(one_run(floor))
+    finally:
+        portal.terminate()
+        portal.wait()
+    med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v))
+           for k, v in results.items()}
+    for k, (t, m) in med.items():
+        runs = ", ".join("%.0f" % t for t, _ in results[k])
+        print("%-9s start-up median %6.0f ms (runs: %s)  PSS median %6.1f MiB" % (k, t, runs, m))
+    print("ratio     start-up %.2f  memory %.2f" % (med["launcher"][0] / med["floor"][0],
+                                                    med["launcher"][1] / med["floor"][1]))
+
+
+if __name__ == "__main__":
+    main()
