@@ -1,6 +1,6 @@
-// A reader of desktop entries written from the Desktop Entry Specification,
-// not from our writer, so that the tests check the writer against the rules
-// that file managers apply when they start an entry.
+// A reader of desktop entries written from the freedesktop.org Desktop Entry
+// rules, not from our writer, so that the tests check the writer against the
+// rules that file managers apply when they start an entry.
 #pragma once
 #include <map>
 #include <optional>
