@@ -62,12 +62,4 @@ void TForm1::FormCloseRequest() { desktop_.Terminate(); }
 
 void TForm1::Button1Click() { WebBrowser1().Navigate(view_->EditText()); }
 
-void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest&, bool&) {}
-
-void TForm1::WebBrowser1NavigateComplete2(const std::string&) {}
-
-void TForm1::WebBrowser1DocumentComplete(const std::string&) {}
-
-void TForm1::WebBrowser1DownloadComplete() {}
-
 }  // namespace zarvok

@@ -7,63 +7,12 @@
 #include <vector>
 
 #include "app/desktop.h"
+#include "platform/sim/sim_cache_view.h"
+#include "platform/sim/sim_game_view.h"
+#include "platform/sim/sim_launcher_view.h"
 #include "platform/sim/sim_web_browser.h"
 
 namespace zarvok::sim {
-
-class SimLauncherView final : public LauncherView {
-  std::vector<std::string>* journal_;
-
- public:
-  explicit SimLauncherView(std::vector<std::string>* journal)
-      : journal_(journal), browser(journal, "launcher.browser") {}
-  WebBrowser& Browser() override { return browser; }
-  void Show() override { visible = true; journal_->push_back("launcher.show"); }
-  void Hide() override { visible = false; journal_->push_back("launcher.hide"); }
-  bool Visible() const override { return visible; }
-  void Close() override { visible = false; closed = true; journal_->push_back("launcher.close"); }
-  void SetCaption(const std::string& c) override { caption = c; }
-  std::string Caption() const override { return caption; }
-  void SetTestControlsVisible(bool v) override { test_controls = v; }
-  bool TestControlsVisible() const override { return test_controls; }
-  std::string EditText() const override { return edit_text; }
-  void SetEditText(const std::string& t) override { edit_text = t; }
-
-  SimWebBrowser browser;
-  bool visible = false;
-  bool closed = false;
-  bool test_controls = true;
-  std::string caption = "Zarvok";
-  std::string edit_text;
-
-};
-
-class SimGameView final : public GameView {
-  std::vector<std::string>* journal_;
-
- public:
-  explicit SimGameView(std::vector<std::string>* journal)
-      : journal_(journal), browser(journal, "game.browser") {}
-  WebBrowser& Browser() override { return browser; }
-  void Show() override { visible = true; journal_->push_back("game.show"); }
-  void Hide() override { visible = false; journal_->push_back("game.hide"); }
-  bool Visible() const override { return visible; }
-  void SetBounds(const Rect& b) override;
-  Rect Bounds() const override { return bounds; }
-  void SetRestoreButtonVisible(bool v) override { restore_button = v; }
-
-  SimWebBrowser browser;
-  bool visible = false;
-  bool restore_button = true;
-  Rect bounds{0, 0, 1000, 652};
-
-};
-
-class SimCacheView final : public CacheView {
- public:
-  bool Visible() const override { return visible; }
-  bool visible = false;
-};
 
 class SimDesktop final : public Desktop {
  public:
