@@ -6,6 +6,8 @@
 #include "app/platform.h"
 #include "cache/cache_view.h"
 #include "game/game_view.h"
+#include "launcher/adapter_address.h"
+#include "launcher/desktop_shortcut.h"
 #include "launcher/launcher_view.h"
 
 namespace zarvok {
@@ -15,6 +17,8 @@ class Desktop : public AppPlatform {
   virtual std::unique_ptr<LauncherView> CreateLauncherView() = 0;
   virtual std::unique_ptr<CacheView> CreateCacheView() = 0;
   virtual std::unique_ptr<GameView> CreateGameView() = 0;
+  virtual NetbiosApi& Netbios() = 0;
+  virtual ShellApi& Shell() = 0;
 };
 
 }  // namespace zarvok

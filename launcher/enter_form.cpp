@@ -1,5 +1,6 @@
 #include "launcher/enter_form.h"
 
+#include "app/channel_table.h"
 #include "app/program_values.h"
 
 namespace zarvok {
@@ -28,10 +29,21 @@ void TForm1::FormCreate() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
   WebBrowser1().Navigate("about:blank");
   view_->SetTestControlsVisible(false);
+  const ChannelProfile* profile = FindChannelProfile(ChannelId);
   if (ChannelId == 0) {
     WebBrowser1().Navigate("about:blank");
     view_->SetTestControlsVisible(true);
+  } else if (ChannelId == 17 && profile) {
+    WebBrowser1().Navigate(std::string(profile->LoginPage) +
+                           StartPageIdentifier(desktop_.Netbios()));
+  } else if (ChannelId == 974 && profile) {
+    WebBrowser1().Navigate(std::string(profile->LoginPage));
+    view_->SetCaption("Zarvok");
+  } else if (profile) {
+    WebBrowser1().Navigate(std::string(profile->LoginPage));
   }
+  // A channel outside the table keeps its blank page.
+  if (ChannelId != 40) EnsureDesktopShortcut(desktop_.Shell());
 }
 
 void TForm1::AEMessage(const Message& msg, bool& handled) {

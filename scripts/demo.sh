@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-channel="${ZARVOK_CHANNEL:-0}"
+# A portal channel whose every address is on the demo portal: its login page,
+# its four portal buttons and its own exit question.  ZARVOK_CHANNEL=0 gives
+# test mode with an address field instead.
+channel="${ZARVOK_CHANNEL:-989}"
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DZARVOK_BUILD_TESTS=OFF \
-      -DZARVOK_CHANNEL="$channel" >/dev/null
+      -DZARVOK_CHANNEL="$channel" -DZARVOK_CHANNEL_TABLE="$PWD/app/demo_channels.tsv" >/dev/null
 cmake --build build-demo -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -31,5 +34,5 @@ for _ in $(seq 50); do
     2>/dev/null && break
   sleep 0.1
 done
-echo "Demo portal on http://127.0.0.1:18989 — press 起始页（GO） in the launcher to open its login page."
+echo "Demo portal on http://127.0.0.1:18989 (channel $channel): log in with any name, then pick a server."
 ./build-demo/zarvok-launcher

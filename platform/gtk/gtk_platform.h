@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include "app/desktop.h"
+#include "platform/posix/ifaddr_netbios.h"
+#include "platform/posix/xdg_shell.h"
 
 namespace zarvok::gtk {
 
@@ -22,6 +24,8 @@ class GtkDesktop final : public Desktop {
   std::unique_ptr<LauncherView> CreateLauncherView() override;
   std::unique_ptr<CacheView> CreateCacheView() override;
   std::unique_ptr<GameView> CreateGameView() override;
+  NetbiosApi& Netbios() override { return netbios_; }
+  ShellApi& Shell() override { return shell_; }
 
  private:
   static void OnEvent(GdkEvent* event, gpointer self);
@@ -29,6 +33,8 @@ class GtkDesktop final : public Desktop {
   bool Offer(const Message& msg);
 
   MessageHook hook_;
+  posix::IfaddrNetbios netbios_;
+  posix::XdgShell shell_;
   bool quit_requested_ = false;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;

@@ -10,6 +10,8 @@
 #include "platform/sim/sim_cache_view.h"
 #include "platform/sim/sim_game_view.h"
 #include "platform/sim/sim_launcher_view.h"
+#include "platform/sim/sim_netbios.h"
+#include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_web_browser.h"
 
 namespace zarvok::sim {
@@ -28,12 +30,16 @@ class SimDesktop final : public Desktop {
   std::unique_ptr<LauncherView> CreateLauncherView() override;
   std::unique_ptr<CacheView> CreateCacheView() override;
   std::unique_ptr<GameView> CreateGameView() override;
+  NetbiosApi& Netbios() override { return netbios; }
+  ShellApi& Shell() override { return shell; }
 
   // --- test side ---
   // Offers a message to the installed hook; returns whether it was handled.
   bool Dispatch(const Message& msg);
 
   std::vector<std::string> journal;
+  SimNetbios netbios;  // no adapters unless a test adds some
+  SimShell shell;
   std::vector<std::string> exceptions;  // every exception box, in order
   MessageHook hook;
   std::function<void()> during_run;     // what happens while the loop runs
