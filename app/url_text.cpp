@@ -56,6 +56,16 @@ ScopedCodePage::~ScopedCodePage() {
   FromNarrow() = nullptr;
 }
 
+std::string FromCharacter(const std::string& text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t skipped = 1; skipped < n; ++skipped) {
+    if (i >= text.size()) return "";
+    const std::size_t len = Utf8SequenceLength(text, i);
+    i += len ? len : 1;  // a stray byte counts as one character
+  }
+  return i >= text.size() ? "" : text.substr(i);
+}
+
 std::string ValidUtf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());

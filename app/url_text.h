@@ -21,6 +21,11 @@ class ScopedCodePage {
   ScopedCodePage& operator=(const ScopedCodePage&) = delete;
 };
 
+// The text from its n-th character on (counting from 1), or "" when it is
+// shorter.  Characters, not bytes: a multi-byte character before the cut
+// must not leave half of itself behind.
+std::string FromCharacter(const std::string& text, std::size_t n);
+
 // Turns any byte sequence into valid UTF-8, replacing what is not with U+FFFD.
 std::string ValidUtf8(const std::string& bytes);
 

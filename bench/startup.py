@@ -80,13 +80,16 @@ def one_run(argv):
                XDG_CONFIG_HOME=home + "/config", NO_AT_BRIDGE="1")
     portal_get("/__reset", "POST")
     t0 = time.time()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    err = open(os.path.join(home, "stderr"), "w+")
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=err)
     try:
         deadline = time.monotonic() + 60
         beacon = None
         while beacon is None:
             if time.monotonic() > deadline or proc.poll() is not None:
-                raise RuntimeError("%s: no load beacon" % argv[0])
+                err.seek(0)
+                raise RuntimeError("%s: no load beacon (exit %s)\n%s" % (argv[0], proc.poll(),
+                                                                        err.read()[-2000:]))
             for q in json.loads(portal_get("/__requests")):
                 if q["path"].startswith("/beacon?page=login"):
                     beacon = q["time"]
@@ -96,6 +99,7 @@ def one_run(argv):
     finally:
         proc.terminate()
         proc.wait(timeout=10)
+        err.close()
         shutil.rmtree(home, ignore_errors=True)
     return (beacon - t0) * 1000.0, pss / 1024.0
 
