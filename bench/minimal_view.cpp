@@ -8,6 +8,11 @@
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 2) return 2;
+  // The same guard as the launcher's: the sandbox aborts without this folder
+  // when an accessibility bus is reachable.
+  gchar* at_spi = g_build_filename(g_get_user_cache_dir(), "at-spi", nullptr);
+  g_mkdir_with_parents(at_spi, 0700);
+  g_free(at_spi);
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

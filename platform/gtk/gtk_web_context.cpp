@@ -5,8 +5,9 @@
 namespace zarvok::gtk {
 namespace {
 
-std::string UnderDir(const char* base, const char* leaf) {
-  gchar* p = g_build_filename(base, "zarvok-launcher", leaf, nullptr);
+// base/a/b; b may be null.
+std::string Path(const char* base, const char* a, const char* b = nullptr) {
+  gchar* p = g_build_filename(base, a, b, nullptr);
   std::string s(p);
   g_free(p);
   return s;
@@ -16,8 +17,14 @@ std::string UnderDir(const char* base, const char* leaf) {
 
 WebKitWebContext* SharedWebContext() {
   static WebKitWebContext* context = [] {
-    const std::string data = UnderDir(g_get_user_data_dir(), nullptr);
-    const std::string cache = UnderDir(g_get_user_cache_dir(), nullptr);
+    // When an accessibility bus is reachable, the sandbox binds
+    // $XDG_CACHE_HOME/at-spi into its D-Bus proxy and aborts the whole
+    // program if the folder is missing, as it is for a new user whose
+    // accessibility bus lives elsewhere.  An empty folder is harmless.
+    const std::string at_spi = Path(g_get_user_cache_dir(), "at-spi");
+    g_mkdir_with_parents(at_spi.c_str(), 0700);
+    const std::string data = Path(g_get_user_data_dir(), "zarvok-launcher");
+    const std::string cache = Path(g_get_user_cache_dir(), "zarvok-launcher");
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* ctx = webkit_web_context_new_with_website_data_manager(manager);
@@ -27,7 +34,7 @@ WebKitWebContext* SharedWebContext() {
     // Cookies live in memory unless told otherwise; portals keep the login in
     // them, so they go to disk like any browser's.
     g_mkdir_with_parents(data.c_str(), 0700);
-    const std::string cookies = UnderDir(g_get_user_data_dir(), "cookies.sqlite");
+    const std::string cookies = Path(g_get_user_data_dir(), "zarvok-launcher", "cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(ctx),
                                                  cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
