@@ -2,17 +2,46 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/desktop.h"
 #include "app/forms.h"
 
 namespace zarvok {
 
+enum TGameWindowMode : std::int32_t { gwmRestore = 0, gwmMaximize = 1, gwmToggle = 2 };
+
+// The messages that reach the title bar; only its paints matter here.
+enum class PanelMessage { Paint, Other };
+
 class TForm2 {
  public:
+  // Builds the window hidden and runs FormCreate.
   TForm2(Desktop& desktop, Forms& forms);
 
+  // --- frame, title bar and sizing ---
   void FormCreate();
+  void FormResize();
+  void FitBrowser();
+  void SetWindowMode(TGameWindowMode mode);
+  HitArea NcHitTest(std::int16_t x, std::int16_t y) const;
+  void Panel1WindowProc(PanelMessage msg);
+  void Panel1MouseDown(MouseButton button);
+  void Panel1DblClick();
+  void Panel1Enter();
+  void GraphicControl13Click();  // minimise
+  void GraphicControl12Click();  // maximise
+  void GraphicControl15Click();  // restore
+
+  // --- the game page: the launcher's two entries and what follows ---
+  void LoadGameNavigation(std::int32_t channel, const NavigationRequest& request);
+  void LoadGameUrl(std::int32_t channel, const std::string& url);
+  void RefreshGame();
+  void WebBrowser1DocumentComplete(const std::string& url);
+  void WebBrowser1DownloadComplete();
+
+  // The application's message filter while the game runs.
+  void AEMessage(const Message& msg, bool& handled);
 
   GameView& View() { return *view_; }
   WebBrowser& WebBrowser1() { return view_->Browser(); }
@@ -26,6 +55,12 @@ class TForm2 {
   std::int32_t FLastTitlePaint = 0;
 
  private:
+  // Width and height of the restored mode, before the minimum size applies.
+  Size RestoredSize() const;
+  void ApplyWindowOptions(const std::string& url);
+  void SetChannel974Captions();
+  void InstallMessageFilter();
+
   Desktop& desktop_;
   Forms& forms_;
   std::unique_ptr<GameView> view_;

@@ -1,4 +1,5 @@
-// The three windows on GTK.
+// The launcher window and the cache dialog on GTK; the game window has a
+// header of its own.
 #pragma once
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -6,6 +7,7 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "platform/gtk/gtk_game_view.h"
 #include "platform/gtk/gtk_web_browser.h"
 
 namespace zarvok::gtk {
@@ -34,27 +36,6 @@ class GtkLauncherView final : public LauncherView {
   GtkWidget* panel_ = nullptr;  // clips the browser's own edge
   GtkWidget* edit_ = nullptr;
   GtkWidget* go_ = nullptr;
-  std::unique_ptr<GtkWebBrowser> browser_;
-};
-
-class GtkGameView final : public GameView {
- public:
-  GtkGameView(AppPlatform& app, WebKitWebView* related);
-  ~GtkGameView() override;
-
-  WebBrowser& Browser() override { return *browser_; }
-  void Show() override;
-  void Hide() override;
-  bool Visible() const override;
-  void SetBounds(const Rect& bounds) override;
-  Rect Bounds() const override { return bounds_; }
-  void SetRestoreButtonVisible(bool visible) override;
-
- private:
-  AppPlatform& app_;
-  GtkWidget* window_ = nullptr;
-  GtkWidget* content_ = nullptr;
-  Rect bounds_;
   std::unique_ptr<GtkWebBrowser> browser_;
 };
 

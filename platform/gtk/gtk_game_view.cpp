@@ -1,35 +1,211 @@
-#include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_game_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/game_title.h"
+#include "platform/gtk/gtk_forms.h"
 
 namespace zarvok::gtk {
+
+using namespace game_layout;
+
 namespace {
 
-constexpr int kMinWidth = 800, kMinHeight = 600, kTitleHeight = 30, kFrame = 2;
+// Measures of the title bar's pieces.
+constexpr int kBarRightPadding = 5;
+constexpr int kButtonStripWidth = 124;                   // Panel3
+constexpr int kLogoStripWidth = 273;                     // Panel4
+constexpr int kLogoBoxWidth = 146;                       // Image1's box
+constexpr int kLogoTailLeft = 136, kLogoTailWidth = 137;  // Image2
+constexpr int kTitleLeft = 152, kTitleTop = 8;           // Label1
+constexpr int kButtonSize = 30;
+
+// The artwork ships beside the sources until the program carries it inside;
+// the path is the source tree's, found from this file's own.
+std::string ImagesDir() {
+  std::string here = __FILE__;
+  for (int up = 0; up < 3; ++up) here = here.substr(0, here.find_last_of('/'));
+  return here + "/resources/images/";
+}
+
+// Pictures live as long as the program; each file is read once.
+GdkPixbuf* Picture(const std::string& file) {
+  static std::map<std::string, GdkPixbuf*> loaded;
+  auto it = loaded.find(file);
+  if (it != loaded.end()) return it->second;
+  GdkPixbuf* p = gdk_pixbuf_new_from_file((ImagesDir() + file).c_str(), nullptr);
+  loaded[file] = p;
+  return p;
+}
+
+// Paints picture into w x h at x, y: at its own size, or stretched to fill.
+void PaintPicture(cairo_t* cr, GdkPixbuf* picture, double x, double y, double w, double h,
+                  bool stretch) {
+  if (!picture) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_translate(cr, x, y);
+  if (stretch)
+    cairo_scale(cr, w / gdk_pixbuf_get_width(picture), h / gdk_pixbuf_get_height(picture));
+  gdk_cairo_set_source_pixbuf(cr, picture, 0, 0);
+  // Stretching the bar's pieces sideways must not blur their edges into
+  // the transparent surroundings.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// A widget that paints one picture, at its own size or stretched.
+GtkWidget* PictureBox(const char* file, int width, bool stretch) {
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(area, width, kTitleHeight);
+  g_object_set_data(G_OBJECT(area), "zarvok-stretch", GINT_TO_POINTER(stretch));
+  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer file) {
+                     const bool s = g_object_get_data(G_OBJECT(w), "zarvok-stretch") != nullptr;
+                     PaintPicture(cr, Picture(static_cast<const char*>(file)), 0, 0,
+                                  gtk_widget_get_allocated_width(w),
+                                  gtk_widget_get_allocated_height(w), s);
+                     return FALSE;
+                   }),
+                   const_cast<char*>(file));
+  return area;
+}
+
+const char* CursorName(HitArea a) {
+  switch (a) {
+    case HitArea::Left: case HitArea::Right: return "ew-resize";
+    case HitArea::Top: case HitArea::Bottom: return "ns-resize";
+    case HitArea::TopLeft: case HitArea::BottomRight: return "nwse-resize";
+    case HitArea::TopRight: case HitArea::BottomLeft: return "nesw-resize";
+    default: return nullptr;
+  }
+}
+
+bool ResizeEdge(HitArea a, GdkWindowEdge& edge) {
+  switch (a) {
+    case HitArea::Left: edge = GDK_WINDOW_EDGE_WEST; return true;
+    case HitArea::Right: edge = GDK_WINDOW_EDGE_EAST; return true;
+    case HitArea::Top: edge = GDK_WINDOW_EDGE_NORTH; return true;
+    case HitArea::Bottom: edge = GDK_WINDOW_EDGE_SOUTH; return true;
+    case HitArea::TopLeft: edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
+    case HitArea::TopRight: edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
+    case HitArea::BottomLeft: edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
+    case HitArea::BottomRight: edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
+    default: return false;
+  }
+}
+
+MouseButton ButtonOf(guint button) {
+  switch (button) {
+    case GDK_BUTTON_PRIMARY: return MouseButton::Left;
+    case GDK_BUTTON_SECONDARY: return MouseButton::Right;
+    default: return MouseButton::Middle;
+  }
+}
 
 }  // namespace
 
+// A 30 x 30 picture button of the title bar: the rest picture, the hover
+// picture while the pointer is over it, the pressed one while the left
+// button is held, and a click on a left release over the picture.
+class TitleBarButton {
+ public:
+  TitleBarButton(AppPlatform& app, const std::string& kind, std::function<void()>* click)
+      : app_(app), click_(click) {
+    normal_ = Picture("game_" + kind + "_normal.bmp");
+    over_ = Picture("game_" + kind + "_over.bmp");
+    down_ = Picture("game_" + kind + "_down.bmp");
+    shown_ = normal_;
+    area_ = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area_, kButtonSize, kButtonSize);
+    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(area_, "enter-notify-event", G_CALLBACK(OnCrossing), this);
+    g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnCrossing), this);
+    g_signal_connect(area_, "button-press-event", G_CALLBACK(OnPress), this);
+    g_signal_connect(area_, "button-release-event", G_CALLBACK(OnRelease), this);
+  }
+  GtkWidget* widget() const { return area_; }
+
+ private:
+  void Show(GdkPixbuf* p) {
+    if (!p) return;
+    shown_ = p;
+    gtk_widget_queue_draw(area_);
+  }
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
+    auto* self = static_cast<TitleBarButton*>(d);
+    PaintPicture(cr, self->shown_, 0, 0, kButtonSize, kButtonSize, false);
+    return TRUE;
+  }
+  static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* e, gpointer d) {
+    auto* self = static_cast<TitleBarButton*>(d);
+    // A pointer grab's own crossings say nothing about where the pointer is.
+    if (e->mode != GDK_CROSSING_NORMAL) return FALSE;
+    self->Show(e->type == GDK_ENTER_NOTIFY ? self->over_ : self->normal_);
+    return FALSE;
+  }
+  static gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer d) {
+    auto* self = static_cast<TitleBarButton*>(d);
+    if (e->type == GDK_BUTTON_PRESS && e->button == GDK_BUTTON_PRIMARY) self->Show(self->down_);
+    return TRUE;  // a button never starts a drag of the bar
+  }
+  static gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer d) {
+    auto* self = static_cast<TitleBarButton*>(d);
+    self->Show(self->over_);
+    const int w = self->normal_ ? gdk_pixbuf_get_width(self->normal_) : 0;
+    const int h = self->normal_ ? gdk_pixbuf_get_height(self->normal_) : 0;
+    const int x = static_cast<int>(std::floor(e->x)), y = static_cast<int>(std::floor(e->y));
+    if (e->button == GDK_BUTTON_PRIMARY && *self->click_ && x >= 0 && x <= w && y >= 0 && y <= h)
+      Guarded(self->app_, [self] { (*self->click_)(); });
+    return TRUE;
+  }
+
+  AppPlatform& app_;
+  std::function<void()>* click_;
+  GtkWidget* area_ = nullptr;
+  GdkPixbuf *normal_ = nullptr, *over_ = nullptr, *down_ = nullptr, *shown_ = nullptr;
+};
+
 GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
+  for (int i = 0; i < kGameMenuItems; ++i) {
+    menu_captions_[i] = kGameMenuLayoutCaptions[i];
+    menu_visible_[i] = true;
+  }
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "Zarvok");
   gtk_window_set_role(GTK_WINDOW(window_), "game");
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   StyleWidget(window_, "window { background-color: #000000; }");
   GdkGeometry hints{};
   hints.min_width = kMinWidth;
   hints.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  bounds_ = {0, 0, 1000 + 2 * kFrame, 620 + 2 * kFrame};
+  gtk_window_set_default_size(GTK_WINDOW(window_), bounds_.width, bounds_.height);
+  gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                     GDK_POINTER_MOTION_MASK | GDK_STRUCTURE_MASK);
+  g_signal_connect(window_, "button-press-event", G_CALLBACK(OnFramePress), this);
+  g_signal_connect(window_, "button-release-event", G_CALLBACK(OnRelease), this);
+  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_set_border_width(GTK_CONTAINER(box), kFrame);
   gtk_container_add(GTK_CONTAINER(window_), box);
-  GtkWidget* title = gtk_event_box_new();
-  gtk_widget_set_size_request(title, -1, kTitleHeight);
-  StyleWidget(title, "box, * { background-color: #800000; }");
-  gtk_box_pack_start(GTK_BOX(box), title, FALSE, FALSE, 0);
+  BuildTitleBar(box);
 
+  // A layout has a window of its own, so it clips the browser's overhang.
   content_ = gtk_layout_new(nullptr, nullptr);
+  StyleWidget(content_, "layout { background-color: #000000; }");
   gtk_box_pack_start(GTK_BOX(box), content_, TRUE, TRUE, 0);
 
   browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related);
@@ -41,19 +217,107 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
       gtk_layout_put(GTK_LAYOUT(layout), web, b.left, b.top);
     gtk_widget_set_size_request(web, b.width, b.height);
   };
-  browser_->SetBounds({-3, -3, 1000 + 6, 620 + 6});
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer d) {
                      auto* self = static_cast<GtkGameView*>(d);
-                     Guarded(self->app_, [self] {
+                     self->Raise([self] {
                        if (self->events.OnCloseRequest) self->events.OnCloseRequest();
                      });
                      return TRUE;
                    }),
                    this);
   gtk_widget_show_all(box);
+  // The restore button starts hidden, as the maximise button's twin.
+  gtk_widget_hide(restore_->widget());
   // A created window has its X window (and its role) even while hidden.
   gtk_widget_realize(window_);
+}
+
+void GtkGameView::BuildTitleBar(GtkWidget* box) {
+  // Panel1: the bar itself, the surface that drags the window.
+  title_ = gtk_event_box_new();
+  gtk_widget_set_size_request(title_, -1, kTitleHeight);
+  StyleWidget(title_, "* { background-color: #800000; }");
+  gtk_widget_add_events(title_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_BUTTON1_MOTION_MASK);
+  g_signal_connect(title_, "button-press-event", G_CALLBACK(OnTitlePress), this);
+  g_signal_connect(title_, "button-release-event", G_CALLBACK(OnRelease), this);
+  g_signal_connect(title_, "motion-notify-event", G_CALLBACK(OnTitleMotion), this);
+  g_signal_connect_after(title_, "draw", G_CALLBACK(OnTitleDrawn), this);
+  g_signal_connect(title_, "set-focus-child", G_CALLBACK(+[](GtkContainer*, GtkWidget* child,
+                                                             gpointer d) {
+                     auto* self = static_cast<GtkGameView*>(d);
+                     if (child)
+                       self->Raise([self] {
+                         if (self->events.OnTitleBarEnter) self->events.OnTitleBarEnter();
+                       });
+                   }),
+                   this);
+  gtk_box_pack_start(GTK_BOX(box), title_, FALSE, FALSE, 0);
+
+  // Image3, stretched under the whole bar: the bar's pieces share their
+  // rows, so the gaps between the buttons and the bar's right padding show
+  // the same gradient instead of flat maroon seams.
+  GtkWidget* overlay = gtk_overlay_new();
+  g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer) {
+                     PaintPicture(cr, Picture("game_titlebar.bmp"), 0, 0,
+                                  gtk_widget_get_allocated_width(w),
+                                  gtk_widget_get_allocated_height(w), true);
+                     return FALSE;
+                   }),
+                   nullptr);
+  gtk_container_add(GTK_CONTAINER(title_), overlay);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_margin_end(row, kBarRightPadding);
+  gtk_container_add(GTK_CONTAINER(overlay), row);
+
+  // Panel3, the button strip.
+  GtkWidget* buttons = gtk_fixed_new();
+  gtk_widget_set_size_request(buttons, kButtonStripWidth, kTitleHeight);
+  gtk_box_pack_end(GTK_BOX(row), buttons, FALSE, FALSE, 0);
+  menu_ = std::make_unique<TitleBarButton>(app_, "menu", &events.OnMenuButton);
+  minimize_ = std::make_unique<TitleBarButton>(app_, "minimize", &events.OnMinimizeButton);
+  maximize_ = std::make_unique<TitleBarButton>(app_, "maximize", &events.OnMaximizeButton);
+  restore_ = std::make_unique<TitleBarButton>(app_, "restore", &events.OnRestoreButton);
+  close_ = std::make_unique<TitleBarButton>(app_, "close", &events.OnCloseButton);
+  gtk_fixed_put(GTK_FIXED(buttons), menu_->widget(), 0, 0);
+  gtk_fixed_put(GTK_FIXED(buttons), minimize_->widget(), 31, 0);
+  gtk_fixed_put(GTK_FIXED(buttons), maximize_->widget(), 62, 0);
+  gtk_fixed_put(GTK_FIXED(buttons), restore_->widget(), 62, 0);
+  gtk_fixed_put(GTK_FIXED(buttons), close_->widget(), 93, 0);
+
+  // Panel4, the logo strip over the bar's left end.  It takes presses
+  // itself so that they never drag the window.
+  GtkWidget* logo = gtk_event_box_new();
+  StyleWidget(logo, "* { background-color: #800000; }");
+  gtk_widget_set_size_request(logo, kLogoStripWidth, kTitleHeight);
+  gtk_widget_set_halign(logo, GTK_ALIGN_START);
+  gtk_widget_set_valign(logo, GTK_ALIGN_START);
+  gtk_widget_add_events(logo, GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(logo, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*,
+                                                              gpointer) { return TRUE; }),
+                   nullptr);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), logo);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(logo), fixed);
+  gtk_fixed_put(GTK_FIXED(fixed), PictureBox("game_logo_tail.png", kLogoTailWidth, true),
+                kLogoTailLeft, 0);
+  gtk_fixed_put(GTK_FIXED(fixed), PictureBox("game_logo.png", kLogoBoxWidth, false), 0, 0);
+
+  // Label1: plain text in the tooltip-background cream, cut where the strip
+  // ends.
+  label_ = gtk_label_new("   ");
+  gtk_label_set_use_markup(GTK_LABEL(label_), FALSE);
+  gtk_label_set_single_line_mode(GTK_LABEL(label_), TRUE);
+  gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_END);
+  gtk_label_set_xalign(GTK_LABEL(label_), 0.0f);
+  gtk_widget_set_size_request(label_, kLogoStripWidth - kTitleLeft, -1);
+  // The logo's gold hairline runs on under the title; a dark halo keeps the
+  // letters clear of it.
+  StyleWidget(label_,
+              "label { color: #ffffe1; font-family: Tahoma, sans-serif; font-size: 11px;"
+              " text-shadow: 0 0 2px #3c0a06, 0 0 3px #3c0a06, 1px 1px 1px #280604; }");
+  gtk_fixed_put(GTK_FIXED(fixed), label_, kTitleLeft, kTitleTop);
 }
 
 GtkGameView::~GtkGameView() {
@@ -62,20 +326,192 @@ GtkGameView::~GtkGameView() {
   g_object_unref(window_);
 }
 
-void GtkGameView::Show() { gtk_widget_show(window_); }
+void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, event); }
+
+void GtkGameView::Show() { gtk_window_present(GTK_WINDOW(window_)); }
 void GtkGameView::Hide() { gtk_widget_hide(window_); }
 bool GtkGameView::Visible() const { return gtk_widget_get_visible(window_); }
 
-void GtkGameView::SetBounds(const Rect& b) {
-  bounds_ = b;
-  bounds_.width = std::max(b.width, kMinWidth);
-  bounds_.height = std::max(b.height, kMinHeight);
-  gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
-  gtk_window_resize(GTK_WINDOW(window_), bounds_.width, bounds_.height);
+void GtkGameView::TakeSize(int width, int height) {
+  const bool changed = width != bounds_.width || height != bounds_.height;
+  bounds_.width = width;
+  bounds_.height = height;
+  if (changed)
+    Raise([this] {
+      if (events.OnResize) events.OnResize();
+    });
 }
 
-void GtkGameView::SetRestoreButtonVisible(bool) {}
+void GtkGameView::SetBounds(const Rect& b) {
+  bounds_.left = b.left;
+  bounds_.top = b.top;
+  const int w = std::max(b.width, kMinWidth), h = std::max(b.height, kMinHeight);
+  gtk_window_move(GTK_WINDOW(window_), b.left, b.top);
+  gtk_window_resize(GTK_WINDOW(window_), w, h);
+  TakeSize(w, h);
+}
 
+// Only resizes, so that GTK still centres a window that was never placed
+// when it is first shown.
+void GtkGameView::SetSize(int width, int height) {
+  const int w = std::max(width, kMinWidth), h = std::max(height, kMinHeight);
+  gtk_window_resize(GTK_WINDOW(window_), w, h);
+  TakeSize(w, h);
+}
+
+Size GtkGameView::ContentSize() const {
+  return {bounds_.width - 2 * kFrame, bounds_.height - 2 * kFrame - kTitleHeight};
+}
+
+void GtkGameView::Minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
+
+void GtkGameView::BeginMoveDrag() {
+  if (!press_) return;
+  pending_move_.armed = true;
+  pending_move_.button = press_->button;
+  pending_move_.x_root = static_cast<int>(std::lround(press_->x_root));
+  pending_move_.y_root = static_cast<int>(std::lround(press_->y_root));
+}
+
+void GtkGameView::Repaint() { gtk_widget_queue_draw(window_); }
+
+void GtkGameView::RefreshTitleBar() { gtk_widget_queue_draw(title_); }
+
+void GtkGameView::SetMaximizeButtonVisible(bool v) { gtk_widget_set_visible(maximize_->widget(), v); }
+
+void GtkGameView::SetRestoreButtonVisible(bool v) { gtk_widget_set_visible(restore_->widget(), v); }
+
+// The title is the page's text: never markup, and only what TitleBarText
+// lets through reaches GTK.
+void GtkGameView::SetTitleText(const std::string& text) {
+  const std::string shown = TitleBarText(text);
+  gtk_label_set_text(GTK_LABEL(label_), shown.c_str());
+  gtk_widget_set_tooltip_text(label_, shown.c_str());
+}
+
+void GtkGameView::SetTitleVisible(bool v) { gtk_widget_set_visible(label_, v); }
+
+void GtkGameView::SetMenuCaption(GameMenuItem item, const std::string& caption) {
+  menu_captions_[static_cast<int>(item)] = caption;
+}
+
+void GtkGameView::SetMenuItemVisible(GameMenuItem item, bool visible) {
+  menu_visible_[static_cast<int>(item)] = visible;
+}
+
+void GtkGameView::RememberPress(const GdkEventButton* event) {
+  // The press's own origin is the window's, exact even when no configure
+  // has arrived since the window last moved.
+  bounds_.left = static_cast<int>(std::lround(event->x_root - event->x));
+  bounds_.top = static_cast<int>(std::lround(event->y_root - event->y));
+}
+
+HitArea GtkGameView::FrameHit(double x_root, double y_root) {
+  HitArea a = HitArea::Inherited;
+  Raise([&] {
+    if (events.OnNcHitTest)
+      // The system's message carries each coordinate in 16 signed bits.
+      a = events.OnNcHitTest(static_cast<std::int16_t>(static_cast<int>(std::floor(x_root))),
+                             static_cast<std::int16_t>(static_cast<int>(std::floor(y_root))));
+  });
+  return a;
+}
+
+bool GtkGameView::MaybeStartMove(const GdkEventMotion* event) {
+  if (!pending_move_.armed) return false;
+  if (!gtk_drag_check_threshold(window_, pending_move_.x_root, pending_move_.y_root,
+                                static_cast<int>(std::lround(event->x_root)),
+                                static_cast<int>(std::lround(event->y_root))))
+    return true;
+  pending_move_.armed = false;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(pending_move_.button),
+                             pending_move_.x_root, pending_move_.y_root, event->time);
+  return true;
+}
+
+gboolean GtkGameView::OnFramePress(GtkWidget* w, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<GtkGameView*>(data);
+  // Only the window's own surface: its 2-pixel padding, which no child covers.
+  if (event->window != gtk_widget_get_window(w)) return FALSE;
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  self->RememberPress(event);
+  const HitArea a = self->FrameHit(event->x_root, event->y_root);
+  GdkWindowEdge edge;
+  if (ResizeEdge(a, edge)) {
+    gtk_window_begin_resize_drag(GTK_WINDOW(w), edge, static_cast<int>(event->button),
+                                 static_cast<int>(std::lround(event->x_root)),
+                                 static_cast<int>(std::lround(event->y_root)), event->time);
+    return TRUE;
+  }
+  if (a == HitArea::Caption) {
+    self->press_ = event;
+    self->BeginMoveDrag();
+    self->press_ = nullptr;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean GtkGameView::OnFrameMotion(GtkWidget* w, GdkEventMotion* event, gpointer data) {
+  auto* self = static_cast<GtkGameView*>(data);
+  if (self->MaybeStartMove(event)) return TRUE;
+  GdkWindow* surface = gtk_widget_get_window(w);
+  if (event->window != surface) return FALSE;
+  // The frame shows where a press would resize, as a system frame does.
+  const char* name = CursorName(self->FrameHit(event->x_root, event->y_root));
+  GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(surface), name)
+                           : nullptr;
+  gdk_window_set_cursor(surface, cursor);
+  if (cursor) g_object_unref(cursor);
+  return FALSE;
+}
+
+gboolean GtkGameView::OnRelease(GtkWidget*, GdkEventButton*, gpointer data) {
+  static_cast<GtkGameView*>(data)->pending_move_.armed = false;
+  return FALSE;
+}
+
+gboolean GtkGameView::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<GtkGameView*>(data);
+  self->bounds_.left = event->x;
+  self->bounds_.top = event->y;
+  self->TakeSize(event->width, event->height);
+  return FALSE;
+}
+
+gboolean GtkGameView::OnTitlePress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<GtkGameView*>(data);
+  self->RememberPress(event);
+  if (event->type == GDK_2BUTTON_PRESS) {
+    self->pending_move_.armed = false;
+    if (event->button == GDK_BUTTON_PRIMARY)
+      self->Raise([self] {
+        if (self->events.OnTitleBarDblClick) self->events.OnTitleBarDblClick();
+      });
+    return TRUE;
+  }
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  self->press_ = event;
+  self->Raise([self, b = ButtonOf(event->button)] {
+    if (self->events.OnTitleBarMouseDown) self->events.OnTitleBarMouseDown(b);
+  });
+  self->press_ = nullptr;
+  return TRUE;
+}
+
+gboolean GtkGameView::OnTitleMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  return static_cast<GtkGameView*>(data)->MaybeStartMove(event);
+}
+
+gboolean GtkGameView::OnTitleDrawn(GtkWidget*, cairo_t*, gpointer data) {
+  auto* self = static_cast<GtkGameView*>(data);
+  self->Raise([self] {
+    if (self->events.OnTitleBarPaint) self->events.OnTitleBarPaint();
+  });
+  return FALSE;
+}
+
+// The cache dialog's window, until its own file comes.
 GtkCacheView::GtkCacheView() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);

@@ -4,11 +4,54 @@
 
 namespace zarvok::sim {
 
-// The game window's minimum size applies to every size it is given.
+using namespace game_layout;
+
+SimGameView::SimGameView(std::vector<std::string>* journal)
+    : journal_(journal), browser(journal, "game.browser") {
+  for (int i = 0; i < kGameMenuItems; ++i) {
+    menu_captions[i] = kGameMenuLayoutCaptions[i];
+    menu_items_visible[i] = true;
+  }
+}
+
+// As the toolkit's window does: the minimum size applies to every size
+// given, and a new size is reported at once.
 void SimGameView::SetBounds(const Rect& b) {
+  const Rect old = bounds;
   bounds = b;
-  bounds.width = std::max(bounds.width, 800);
-  bounds.height = std::max(bounds.height, 600);
+  bounds.width = std::max(bounds.width, kMinWidth);
+  bounds.height = std::max(bounds.height, kMinHeight);
+  journal_->push_back("game.bounds " + std::to_string(bounds.left) + "," +
+                      std::to_string(bounds.top) + " " + std::to_string(bounds.width) + "x" +
+                      std::to_string(bounds.height));
+  if (bounds.width != old.width || bounds.height != old.height) {
+    ++resizes;
+    if (events.OnResize) events.OnResize();
+  }
+}
+
+void SimGameView::SetSize(int width, int height) {
+  SetBounds({bounds.left, bounds.top, width, height});
+}
+
+Size SimGameView::ContentSize() const {
+  return {bounds.width - 2 * kFrame, bounds.height - 2 * kFrame - kTitleHeight};
+}
+
+void SimGameView::SetMenuCaption(GameMenuItem item, const std::string& c) {
+  menu_captions[static_cast<int>(item)] = c;
+}
+
+void SimGameView::SetMenuItemVisible(GameMenuItem item, bool v) {
+  menu_items_visible[static_cast<int>(item)] = v;
+}
+
+const std::string& SimGameView::menu_caption(GameMenuItem item) const {
+  return menu_captions[static_cast<int>(item)];
+}
+
+bool SimGameView::menu_visible(GameMenuItem item) const {
+  return menu_items_visible[static_cast<int>(item)];
 }
 
 }  // namespace zarvok::sim

@@ -1,0 +1,128 @@
+// The game window's side of the hand-off: loading the game page with the
+// options its address carries, the per-channel menu changes, the reload,
+// and what every completed document of the game page goes through.
+#include <string>
+
+#include "app/url_text.h"
+#include "game/game_form.h"
+
+namespace zarvok {
+namespace {
+
+constexpr const char* kMaximizeOption = "windowsize=max";
+constexpr const char* kHideTitleOption = "titlemode=hide";
+constexpr const char* kBlank = "about:blank";
+
+// Channel 974's captions arrive as narrow text in the system's code page.
+// On Linux that code page is UTF-8, so these are the UTF-8 bytes, and they
+// come out as the layout's captions, as they do on a Chinese system.
+struct NarrowCaption {
+  GameMenuItem item;
+  const char* text;
+};
+constexpr NarrowCaption kChannel974Captions[] = {
+    {GameMenuItem::N1, "刷新"},     {GameMenuItem::N2, "隱藏/顯示"}, {GameMenuItem::N3, "清理快取"},
+    {GameMenuItem::N6, "退出"},     {GameMenuItem::N7, "打開"},
+};
+
+bool Contains(const std::string& text, const char* pattern) {
+  return text.find(pattern) != std::string::npos;
+}
+
+// One run in the page for the document's reads and writes, in their order.
+// The scroll-bar part may throw (the root element has no style, say), which
+// ends the run before the border and the title, as it ends the handler.
+std::string DocumentScript(bool hide_scroll_bars) {
+  std::string s = "(function () {\n  var d = document;\n";
+  if (hide_scroll_bars) {
+    s +=
+        "  var e = String(d.compatMode).toLowerCase() === 'css1compat' ? d.documentElement : "
+        "d.body;\n"
+        "  if (e !== undefined && e !== null) e.style.overflow = 'hidden';\n";
+  }
+  s +=
+      "  var b = d.body;\n"
+      "  if (b && b.style) { b.style.border = 'none'; b.style.borderWidth = ''; }\n"
+      "  return String(d.title);\n"
+      "})()";
+  return s;
+}
+
+}  // namespace
+
+void TForm2::InstallMessageFilter() {
+  desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
+}
+
+void TForm2::AEMessage(const Message&, bool&) {}
+
+void TForm2::SetChannel974Captions() {
+  for (const auto& c : kChannel974Captions) view_->SetMenuCaption(c.item, FromNarrowText(c.text));
+}
+
+// Plain substring tests anywhere in the address: an option inside another
+// parameter's value counts, capitals do not.
+void TForm2::ApplyWindowOptions(const std::string& url) {
+  if (FChannel == 6) {
+    view_->SetTitleVisible(false);
+    SetWindowMode(gwmMaximize);
+    return;
+  }
+  if (Contains(url, kMaximizeOption)) SetWindowMode(gwmMaximize);
+  if (Contains(url, kHideTitleOption)) view_->SetTitleVisible(false);
+}
+
+void TForm2::LoadGameNavigation(std::int32_t channel, const NavigationRequest& request) {
+  InstallMessageFilter();
+  FChannel = channel;
+  FGameStarted = true;
+  // The full form repeats the request with its method, body and headers.
+  WebBrowser1().Navigate(request);
+  ApplyWindowOptions(request.url);
+  if (FChannel == 974)
+    SetChannel974Captions();
+  else if (FChannel == 887)
+    view_->SetMenuItemVisible(GameMenuItem::N3, false);
+}
+
+void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
+  InstallMessageFilter();
+  FChannel = channel;
+  WebBrowser1().Navigate(url);
+  FGameStarted = true;
+  ApplyWindowOptions(url);
+  if (FChannel == 974)
+    SetChannel974Captions();
+  else
+    view_->SetMenuItemVisible(GameMenuItem::N3, false);
+}
+
+// A plain navigation to the current address: a page reached by a POST comes
+// back as a GET, without its body.
+void TForm2::RefreshGame() {
+  const std::string location = WebBrowser1().LocationURL();
+  if (Contains(location, kBlank)) return;
+  WebBrowser1().Navigate(location);
+}
+
+void TForm2::WebBrowser1DocumentComplete(const std::string&) {
+  // The blank page loaded at creation completes before any game exists.
+  if (!FGameStarted) return;
+  WebBrowser1().SetVisible(true);
+  const bool hide_scroll_bars = !WebBrowser1().Busy();
+  WebBrowser1().ExecScript(DocumentScript(hide_scroll_bars),
+                           [this, hide_scroll_bars](const ScriptResult& r) {
+                             // A failed scroll-bar step ends the handler there;
+                             // no document at all still leaves the focus set.
+                             if (!r.ok && hide_scroll_bars) return;
+                             WebBrowser1().Focus();
+                             if (!r.ok) return;
+                             view_->SetTitleText(FromNarrowText(ToNarrowText(r.value)));
+                           });
+}
+
+void TForm2::WebBrowser1DownloadComplete() {
+  if (FGameStarted) FitBrowser();
+}
+
+}  // namespace zarvok

@@ -1,0 +1,84 @@
+// The game window on GTK: an undecorated window whose 2-pixel black padding
+// is the frame (presses on it resize or move the window), a drawn title bar,
+// and a content panel that clips the browser hanging over its edges.
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/game_view.h"
+#include "platform/gtk/gtk_web_browser.h"
+
+namespace zarvok::gtk {
+
+class TitleBarButton;
+
+class GtkGameView final : public GameView {
+ public:
+  GtkGameView(AppPlatform& app, WebKitWebView* related);
+  ~GtkGameView() override;
+  GtkGameView(const GtkGameView&) = delete;
+  GtkGameView& operator=(const GtkGameView&) = delete;
+
+  WebBrowser& Browser() override { return *browser_; }
+  void Show() override;
+  void Hide() override;
+  bool Visible() const override;
+  void SetBounds(const Rect& bounds) override;
+  void SetSize(int width, int height) override;
+  Rect Bounds() const override { return bounds_; }
+  Size ContentSize() const override;
+  void Minimize() override;
+  void BeginMoveDrag() override;
+  void Repaint() override;
+  void RefreshTitleBar() override;
+  void SetMaximizeButtonVisible(bool visible) override;
+  void SetRestoreButtonVisible(bool visible) override;
+  void SetTitleText(const std::string& text) override;
+  void SetTitleVisible(bool visible) override;
+  void SetMenuCaption(GameMenuItem item, const std::string& caption) override;
+  void SetMenuItemVisible(GameMenuItem item, bool visible) override;
+
+ private:
+  // The press that a move may start from; the move itself waits for the
+  // pointer to travel, so that a double click never starts one.
+  struct PendingMove {
+    bool armed = false;
+    guint button = 0;
+    int x_root = 0, y_root = 0;
+  };
+
+  void BuildTitleBar(GtkWidget* box);
+  void Raise(const std::function<void()>& event);
+  // Takes a new outer size; reports it when it differs from the last one.
+  void TakeSize(int width, int height);
+  HitArea FrameHit(double x_root, double y_root);
+  void RememberPress(const GdkEventButton* event);
+  bool MaybeStartMove(const GdkEventMotion* event);
+
+  static gboolean OnFramePress(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnFrameMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  static gboolean OnRelease(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnTitlePress(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnTitleMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  static gboolean OnTitleDrawn(GtkWidget*, cairo_t*, gpointer self);
+
+  AppPlatform& app_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* title_ = nullptr;    // Panel1
+  GtkWidget* label_ = nullptr;    // Label1
+  GtkWidget* content_ = nullptr;  // Panel2
+  std::unique_ptr<TitleBarButton> menu_, minimize_, maximize_, restore_, close_;
+  std::unique_ptr<GtkWebBrowser> browser_;
+  Rect bounds_;
+  PendingMove pending_move_;
+  GdkEventButton* press_ = nullptr;  // the press being reported, while it is
+  std::array<std::string, kGameMenuItems> menu_captions_;
+  std::array<bool, kGameMenuItems> menu_visible_;
+};
+
+}  // namespace zarvok::gtk
