@@ -31,7 +31,14 @@ void SimGameView::SetBounds(const Rect& b) {
 }
 
 void SimGameView::SetSize(int width, int height) {
-  SetBounds({bounds.left, bounds.top, width, height});
+  journal_->push_back("game.size " + std::to_string(width) + "x" + std::to_string(height));
+  const Rect old = bounds;
+  bounds.width = std::max(width, kMinWidth);
+  bounds.height = std::max(height, kMinHeight);
+  if (bounds.width != old.width || bounds.height != old.height) {
+    ++resizes;
+    if (events.OnResize) events.OnResize();
+  }
 }
 
 Size SimGameView::ContentSize() const {
