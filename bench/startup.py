@@ -9,7 +9,8 @@ Runs alternate between the two programs; the report gives medians.
 
   /usr/bin/python3 bench/startup.py [--runs 9] [--build-dir build-bench]
 
-Needs a display (run under xvfb-run otherwise).  Traffic stays on 127.0.0.1.
+Each run gets its own Xvfb, started before the clock starts.  Traffic stays
+on 127.0.0.1.
 """
 import argparse
 import json
@@ -21,6 +22,9 @@ import sys
 import tempfile
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
+from xserver import Xvfb  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 PORT = 18989  # the demo table's portal
@@ -75,8 +79,11 @@ def pss_kib(pids):
 
 
 def one_run(argv):
+    # A new X server per run: what one program starts on a display (a D-Bus
+    # session, the accessibility bus) must not be found by the next.
+    xvfb = Xvfb()
     home = tempfile.mkdtemp(prefix="zarvok-bench-")
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
+    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
                XDG_CONFIG_HOME=home + "/config", NO_AT_BRIDGE="1")
     portal_get("/__reset", "POST")
     t0 = time.time()
@@ -100,6 +107,7 @@ def one_run(argv):
         proc.terminate()
         proc.wait(timeout=10)
         err.close()
+        xvfb.stop()
         shutil.rmtree(home, ignore_errors=True)
     return (beacon - t0) * 1000.0, pss / 1024.0
 
@@ -109,8 +117,6 @@ def main():
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY"):
-        sys.exit("no display: run under xvfb-run -a -s '-screen 0 1600x1000x24'")
     build(args.build_dir)
     launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
     floor = [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]

@@ -16,6 +16,8 @@ import urllib.request
 
 from Xlib import X, Xatom, display as xdisplay, protocol
 
+from xserver import Xvfb
+
 SOURCE_DIR = os.environ.get("ZARVOK_SOURCE_DIR",
                             os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 BUILD_DIR = os.environ.get("ZARVOK_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
@@ -45,29 +47,6 @@ def wait_for(what, predicate, timeout=20.0, step=0.1):
         if time.monotonic() > deadline:
             raise AssertionError("timed out after %.0fs waiting for %s" % (timeout, what))
         time.sleep(step)
-
-
-class Xvfb:
-    """A private X server unless the caller already has a display."""
-
-    def __init__(self, width=1600, height=1000):
-        self.proc = None
-        if os.environ.get("DISPLAY"):
-            self.display = os.environ["DISPLAY"]
-            return
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.display = ":" + f.readline().strip()
-
-    def stop(self):
-        if self.proc:
-            self.proc.terminate()
-            self.proc.wait(timeout=10)
 
 
 class Portal:
@@ -176,12 +155,12 @@ class Launcher:
     def wait_mapped(self, role, timeout=20.0):
         try:
             wait_for("%s mapped" % role, lambda: self.mapped(role), timeout)
-        except AssertionError:
-            import sys
-            print("DEBUG", self.proc.pid, self.proc.poll(), self.windows(), file=sys.stderr)
-            for w in self.x.screen().root.query_tree().children:
-                print("DEBUG", hex(w.id), w.get_full_property(self.x.intern_atom("_NET_WM_PID"), X.AnyPropertyType), w.get_full_property(self.x.intern_atom("WM_WINDOW_ROLE"), X.AnyPropertyType), file=sys.stderr)
-            raise
+        except AssertionError as e:
+            self.stderr.flush()
+            with open(self.stderr.name, errors="replace") as f:
+                tail = f.read()[-1500:]
+            raise AssertionError("%s (launcher exit status %s)\n%s"
+                                 % (e, self.proc.poll(), tail)) from None
 
     def send_delete(self, role):
         """What a window manager sends for Alt+F4 or a taskbar Close."""
@@ -243,15 +222,11 @@ class DisplayTest(unittest.TestCase):
     """Base: an X server for the class, a portal and a work folder per test."""
     channel = 0
 
-    @classmethod
-    def setUpClass(cls):
-        cls.xvfb = Xvfb()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.stop()
-
     def setUp(self):
+        # Every test gets its own X server: services a launcher starts on a
+        # display (a D-Bus session, the accessibility bus) outlive it and
+        # would leak into the next test.
+        self.xvfb = Xvfb()
         self.workdir = tempfile.mkdtemp(prefix="zarvok-display-")
         self.portal = Portal(self.workdir)
         self.launcher = None
@@ -260,6 +235,7 @@ class DisplayTest(unittest.TestCase):
         if self.launcher:
             self.launcher.stop()
         self.portal.stop()
+        self.xvfb.stop()
         if os.environ.get("ZARVOK_KEEP_TEST_DIRS"):
             print("kept", self.workdir)
         else:
@@ -294,3 +270,72 @@ class DisplayTest(unittest.TestCase):
     def browser_point(self, dx, dy):
         x, y, _, _ = self.launcher.geometry("launcher")
         return x + self.BROWSER[0] + dx, y + self.BROWSER[1] + dy
+
+
+# --- what lies behind a window, and what is on the screen ---
+
+class Backdrop:
+    """A plain window of one colour under everything else: what lies behind
+    the launcher.  It records the presses that reach it."""
+
+    def __init__(self, display_name, rgb):
+        self.rgb = tuple(rgb)
+        self.x = xdisplay.Display(display_name)
+        screen = self.x.screen()
+        self.window = screen.root.create_window(
+            0, 0, screen.width_in_pixels, screen.height_in_pixels, 0, screen.root_depth,
+            X.InputOutput, X.CopyFromParent,
+            background_pixel=(rgb[0] << 16) | (rgb[1] << 8) | rgb[2],
+            override_redirect=True, event_mask=X.ButtonPressMask)
+        self.window.map()
+        self.window.configure(stack_mode=X.Below)
+        self.x.sync()
+
+    def presses(self):
+        """Presses received since the last call: (root x, root y, button)."""
+        out = []
+        while self.x.pending_events():
+            e = self.x.next_event()
+            if e.type == X.ButtonPress:
+                out.append((e.root_x, e.root_y, e.detail))
+        return out
+
+    def close(self):
+        self.window.destroy()
+        self.x.close()
+
+
+class Grab:
+    """Pixels of a screen rectangle, read back as (r, g, b) by position."""
+
+    def __init__(self, display, x, y, w, h):
+        self.x0, self.y0, self.w, self.h = x, y, w, h
+        image = display.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        self.data = image.data  # 32 bits a pixel, blue first
+
+    def at(self, x, y):
+        """The pixel at x, y relative to the rectangle."""
+        i = (y * self.w + x) * 4
+        b, g, r = self.data[i], self.data[i + 1], self.data[i + 2]
+        return (r, g, b)
+
+    def region(self, x, y, w, h):
+        return [self.at(x + i, y + j) for j in range(h) for i in range(w)]
+
+
+def grab(display, x, y, w, h):
+    return Grab(display, x, y, w, h)
+
+
+def picture_pixels(path):
+    """A picture file's pixels as (r, g, b), rows from the top, decoded by
+    ImageMagick (independently of the program's own decoder)."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+
+def mean_difference(a, b):
+    """Mean absolute channel difference of two equally long pixel lists."""
+    assert len(a) == len(b), (len(a), len(b))
+    return sum(abs(p - q) for pa, pb in zip(a, b) for p, q in zip(pa, pb)) / (3.0 * len(a))
