@@ -104,8 +104,13 @@ def one_run(argv):
         time.sleep(1.0)
         pss = pss_kib(tree(proc.pid))
     finally:
+        family = tree(proc.pid)
         proc.terminate()
         proc.wait(timeout=10)
+        # The next run must not hear a late beacon from this one's web process.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
+            time.sleep(0.05)
         err.close()
         xvfb.stop()
         shutil.rmtree(home, ignore_errors=True)
