@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "platform/gtk/gtk_cache_view.h"
 #include "platform/gtk/gtk_game_view.h"
 #include "platform/gtk/gtk_web_browser.h"
 
@@ -37,16 +38,6 @@ class GtkLauncherView final : public LauncherView {
   GtkWidget* edit_ = nullptr;
   GtkWidget* go_ = nullptr;
   std::unique_ptr<GtkWebBrowser> browser_;
-};
-
-class GtkCacheView final : public CacheView {
- public:
-  GtkCacheView();
-  ~GtkCacheView() override;
-  bool Visible() const override;
-
- private:
-  GtkWidget* window_ = nullptr;
 };
 
 // Plain CSS for one widget, for colours the layouts fix.
