@@ -18,11 +18,54 @@ TForm1::TForm1(Desktop& desktop, Forms& forms, std::int32_t build_channel)
   ev.OnDownloadComplete = [this] { WebBrowser1DownloadComplete(); };
   // The page title never changes the launcher's caption.
   ev.OnTitleChange = [](const std::string&) {};
-  view_->events.OnCloseButton = [this] { GraphicControl11Click(); };
+  view_->events.OnCloseButton = [this] { GraphicControl11Click(GraphicControl11); };
   view_->events.OnGoButton = [this] { Button1Click(); };
   view_->events.OnCloseRequest = [this] { FormCloseRequest(); };
+  view_->events.OnNcHitTest = [this](std::int16_t x, std::int16_t y) { return WndProc(x, y); };
+  PlaceSkinnedButtons();
 
   FormCreate();
+}
+
+// What the window definition gives each skinned button: it fills its panel
+// exactly, and its pressed picture is the normal one again.
+void TForm1::PlaceSkinnedButtons() {
+  struct Row {
+    TGraphicControl1 TForm1::*control;
+    LauncherPanel panel;
+    const char* artwork;  // picture files <artwork>_normal.bmp, _over, _down
+    int width, height;
+    void (TForm1::*click)(TGraphicControl1&);
+  };
+  static constexpr Row kRows[] = {
+      {&TForm1::GraphicControl11, LauncherPanel::Panel_CloseBtn, "launcher_close", 36, 36,
+       &TForm1::GraphicControl11Click},
+      {&TForm1::GraphicControl12, LauncherPanel::Btn_YXGW_Panel, "launcher_official", 130, 60,
+       &TForm1::GraphicControl1Click},
+      {&TForm1::GraphicControl13, LauncherPanel::Btn_KSCZ_Panel, "launcher_recharge", 130, 60,
+       &TForm1::GraphicControl13Click},
+      {&TForm1::GraphicControl14, LauncherPanel::Panel2, "launcher_service", 130, 60,
+       &TForm1::GraphicControl14Click},
+      {&TForm1::GraphicControl15, LauncherPanel::Panel3, "launcher_forum", 130, 60,
+       &TForm1::GraphicControl15Click},
+  };
+  for (const Row& row : kRows) {
+    TGraphicControl1& c = this->*row.control;
+    c.SetParent(&view_->Panel(row.panel));
+    c.SetBounds(0, 0, row.width, row.height);
+    const std::string base = row.artwork;
+    const TBitmap normal = view_->Picture(base + "_normal.bmp");
+    const TBitmap over = view_->Picture(base + "_over.bmp");
+    const TBitmap down = view_->Picture(base + "_down.bmp");
+    c.SetSkinNormal(&normal);
+    c.SetSkinOver(&over);
+    c.SetSkinDown(&down);
+    c.SetOnClick([this, click = row.click](TGraphicControl1& sender) { (this->*click)(sender); });
+  }
+}
+
+LauncherHit TForm1::WndProc(std::int16_t x, std::int16_t y) {
+  return LauncherHitTest(x, y, view_->Bounds());
 }
 
 void TForm1::FormCreate() {
@@ -64,7 +107,7 @@ void TForm1::AEMessage(const Message& msg, bool& handled) {
   }
 }
 
-void TForm1::GraphicControl11Click() {
+void TForm1::GraphicControl11Click(TGraphicControl1&) {
   WebBrowser1().Stop();
   view_->Close();
   desktop_.Terminate();
@@ -73,5 +116,17 @@ void TForm1::GraphicControl11Click() {
 void TForm1::FormCloseRequest() { desktop_.Terminate(); }
 
 void TForm1::Button1Click() { WebBrowser1().Navigate(view_->EditText()); }
+
+void TForm1::OpenPortalLink(LinkKind kind) {
+  // Test mode and channels outside the table have no links.
+  const ChannelProfile* profile = FindChannelProfile(ChannelId);
+  if (!profile) return;
+  RunPageScript(PortalLinkScript(LinkOf(*profile, kind)));
+}
+
+void TForm1::GraphicControl1Click(TGraphicControl1&) { OpenPortalLink(LinkKind::OfficialSite); }
+void TForm1::GraphicControl13Click(TGraphicControl1&) { OpenPortalLink(LinkKind::Recharge); }
+void TForm1::GraphicControl14Click(TGraphicControl1&) { OpenPortalLink(LinkKind::Service); }
+void TForm1::GraphicControl15Click(TGraphicControl1&) { OpenPortalLink(LinkKind::Forum); }
 
 }  // namespace zarvok

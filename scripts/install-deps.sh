@@ -10,6 +10,8 @@ packages=(
   bubblewrap xdg-dbus-proxy
   # fonts for the Chinese captions and portal pages
   fonts-wqy-microhei
+  # Tahoma with its own metrics, the launcher layout's font (from Wine's fonts)
+  fonts-wine
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
 )

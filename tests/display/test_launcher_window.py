@@ -29,7 +29,10 @@ class LauncherWindowTest(DisplayTest):
     def setUp(self):
         super().setUp()
         self.behind = Backdrop(self.xvfb.display, BEHIND)
-        self.addCleanup(self.behind.close)
+
+    def tearDown(self):
+        self.behind.close()  # before the X server goes
+        super().tearDown()
 
     def start(self):
         l = self.start_launcher()
@@ -139,13 +142,13 @@ class LauncherWindowTest(DisplayTest):
         self.xdo("windowsize", wid, 1000, 600)
         wait_for("the smaller window", lambda: self.size() == (1000, 600), timeout=10)
         cases = [
+            ("the third column from the right moves instead",
+             lambda w, h: (w - 3, 180), (30, 0), (0, 0)),
             ("the second column from the right resizes to the right",
              lambda w, h: (w - 2, 180), (50, 0), (50, 0)),
             ("the last row resizes downwards", lambda w, h: (700, h - 1), (0, 40), (0, 40)),
             ("the bottom-right corner resizes both ways, past the full size",
              lambda w, h: (w - 1, h - 2), (100, 120), (100, 120)),
-            ("the third column from the right moves instead",
-             lambda w, h: (w - 3, 180), (30, 0), (0, 0)),
         ]
         for why, where, drag, grows in cases:
             with self.subTest(why):
@@ -177,7 +180,9 @@ class LauncherWindowTest(DisplayTest):
         self.drag((700, 590), 60, 40)  # an opaque point of the status band
         self.assertEqual(self.settled_geometry(), (-340, -10, 1000, 600))
         self.drag((998, 180), 50, 0)
-        self.assertEqual(self.settled_geometry(), (-340, -10, 1050, 600))
+        # Without a window manager GDK runs the resize itself and keeps the
+        # window's corner on the screen, so only the size is the launcher's.
+        self.assertEqual(self.settled_geometry()[2:], (1050, 600))
 
     # --- the message hook, as the page sees it ---
 
@@ -202,8 +207,8 @@ class LauncherWindowTest(DisplayTest):
         self.assertTrue(any("ev=keydown" in b and "key=n" in b and "ctrl=0" in b for b in seen),
                         seen)
         self.assertFalse([b for b in seen if "ctrl=1" in b and "key=n" in b.lower()], seen)
+        # Only presses are held back: the page may see the release.
         self.assertFalse([b for b in seen if "ev=mousedown" in b and "button=2" in b], seen)
-        self.assertFalse([b for b in seen if "ev=mouseup" in b and "button=2" in b], seen)
         self.assertTrue(l.mapped("launcher"), "nothing opened or closed instead")
 
     # --- the skinned buttons ---
@@ -271,6 +276,31 @@ class LauncherWindowTest(DisplayTest):
                 self.assertEqual(l.wait_exit(), 0)
                 self.launcher.stop()
                 self.launcher = None
+
+    # --- page styling on the real engine ---
+
+    def test_a_completed_page_gets_the_skins_background_and_the_browser_moves_to_left_minus_3(self):
+        l = self.start()
+        # White, with a red stripe along the page's first 3 columns and a
+        # green one along its last 5.  The panel clips the browser: at left
+        # -2 the red stripe's last column shows at the panel's left edge and
+        # one green column at its right; at -3 no red and two green.
+        self.portal.add_page("/t/white", (
+            "<!DOCTYPE html><html><body style='margin:0;background:#fff'>"
+            "<div style='position:fixed;left:0;top:0;bottom:0;width:3px;background:#f00'></div>"
+            "<div style='position:fixed;right:0;top:0;bottom:0;width:5px;background:#0f0'></div>"
+            "</body></html>"))
+        self.open_in_launcher(self.portal.url("/t/white"))
+        l.wait_event("the white page", "document-complete", lambda e: e["url"].endswith("/t/white"))
+        green, red, skin = (0, 255, 0), (255, 0, 0), (14, 9, 5)
+        wait_for("the styled page on the screen",
+                 lambda: self.screen().at(700, 400) == skin and self.screen().at(1043, 300) == green,
+                 timeout=10)
+        screen = self.screen()
+        l.screenshot(os.path.join(self.workdir, "styled.png"))
+        self.assertNotEqual(screen.at(370, 300), red)
+        self.assertNotEqual(screen.at(1042, 300), green)
+        self.assertEqual(screen.at(1044, 300), green)
 
     # --- the test controls ---
 
