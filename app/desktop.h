@@ -5,6 +5,8 @@
 
 #include "app/platform.h"
 #include "cache/cache_view.h"
+#include "cache/flash_cache.h"
+#include "cache/url_cache.h"
 #include "game/game_view.h"
 #include "launcher/adapter_address.h"
 #include "launcher/desktop_shortcut.h"
@@ -19,6 +21,8 @@ class Desktop : public AppPlatform {
   virtual std::unique_ptr<GameView> CreateGameView() = 0;
   virtual NetbiosApi& Netbios() = 0;
   virtual ShellApi& Shell() = 0;
+  virtual UrlCacheApi& UrlCache() = 0;
+  virtual FlashCacheApi& FlashCache() = 0;
 };
 
 }  // namespace zarvok

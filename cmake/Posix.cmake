@@ -1,6 +1,6 @@
-# The real NetBIOS and shell of a Linux desktop, over getifaddrs and the XDG
-# user directories.  Kept out of zarvok_core: it needs GLib, which the core
-# must never see.
+# The real NetBIOS, shell and Flash cache of a Linux desktop, over getifaddrs,
+# the XDG user directories and the home folder.  Kept out of zarvok_core: it
+# needs GLib, which the core must never see.
 include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
@@ -9,6 +9,7 @@ pkg_check_modules(ZARVOK_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_library(zarvok_posix STATIC
   platform/posix/ifaddr_netbios.cpp
   platform/posix/xdg_shell.cpp
+  platform/posix/flash_cache.cpp
 )
 target_link_libraries(zarvok_posix PUBLIC zarvok_core PRIVATE PkgConfig::ZARVOK_GIO)
 

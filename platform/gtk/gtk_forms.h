@@ -6,21 +6,12 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "platform/gtk/gtk_cache_view.h"
 #include "platform/gtk/gtk_game_view.h"
 #include "platform/gtk/gtk_launcher_view.h"
 #include "platform/gtk/gtk_web_browser.h"
 
 namespace zarvok::gtk {
-
-class GtkCacheView final : public CacheView {
- public:
-  GtkCacheView();
-  ~GtkCacheView() override;
-  bool Visible() const override;
-
- private:
-  GtkWidget* window_ = nullptr;
-};
 
 // Plain CSS for one widget, for colours the layouts fix.
 void StyleWidget(GtkWidget* widget, const char* css);

@@ -511,24 +511,4 @@ gboolean GtkGameView::OnTitleDrawn(GtkWidget*, cairo_t*, gpointer data) {
   return FALSE;
 }
 
-// The cache dialog's window, until its own file comes.
-GtkCacheView::GtkCacheView() {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  g_object_ref_sink(window_);
-  gtk_window_set_title(GTK_WINDOW(window_), "清理快取");
-  gtk_window_set_role(GTK_WINDOW(window_), "clean-cache");
-  gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_default_size(GTK_WINDOW(window_), 330, 337);
-  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-  gtk_widget_realize(window_);
-}
-
-GtkCacheView::~GtkCacheView() {
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-}
-
-bool GtkCacheView::Visible() const { return gtk_widget_get_visible(window_); }
-
 }  // namespace zarvok::gtk

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_input_hold.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -62,6 +63,7 @@ bool GtkDesktop::Offer(const Message& msg) {
 
 void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkDesktop*>(data);
+  if (HoldForLater(event)) return;
   Message msg;
   msg.target = EventWidget(event);
   bool context_menu_key = false;
@@ -134,7 +136,7 @@ std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
 }
 
 std::unique_ptr<CacheView> GtkDesktop::CreateCacheView() {
-  return std::make_unique<GtkCacheView>();
+  return std::make_unique<GtkCacheView>(*this);
 }
 
 std::unique_ptr<GameView> GtkDesktop::CreateGameView() {

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include "app/desktop.h"
+#include "platform/gtk/gtk_url_cache.h"
+#include "platform/posix/flash_cache.h"
 #include "platform/posix/ifaddr_netbios.h"
 #include "platform/posix/xdg_shell.h"
 
@@ -26,6 +28,8 @@ class GtkDesktop final : public Desktop {
   std::unique_ptr<GameView> CreateGameView() override;
   NetbiosApi& Netbios() override { return netbios_; }
   ShellApi& Shell() override { return shell_; }
+  UrlCacheApi& UrlCache() override { return url_cache_; }
+  FlashCacheApi& FlashCache() override { return flash_cache_; }
 
  private:
   static void OnEvent(GdkEvent* event, gpointer self);
@@ -35,6 +39,8 @@ class GtkDesktop final : public Desktop {
   MessageHook hook_;
   posix::IfaddrNetbios netbios_;
   posix::XdgShell shell_;
+  GtkUrlCache url_cache_;
+  posix::FlashPlayerCache flash_cache_;
   bool quit_requested_ = false;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;

@@ -34,7 +34,7 @@ std::unique_ptr<LauncherView> SimDesktop::CreateLauncherView() {
 std::unique_ptr<CacheView> SimDesktop::CreateCacheView() {
   if (fail_on_create) fail_on_create("cache");
   journal.push_back("create cache");
-  auto v = std::make_unique<SimCacheView>();
+  auto v = std::make_unique<SimCacheView>(&journal);
   cache = v.get();
   return v;
 }

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_launcher_view.h"
 #include "platform/sim/sim_netbios.h"
 #include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_url_cache.h"
 #include "platform/sim/sim_web_browser.h"
 
 namespace zarvok::sim {
@@ -32,6 +33,8 @@ class SimDesktop final : public Desktop {
   std::unique_ptr<GameView> CreateGameView() override;
   NetbiosApi& Netbios() override { return netbios; }
   ShellApi& Shell() override { return shell; }
+  UrlCacheApi& UrlCache() override { return url_cache; }
+  FlashCacheApi& FlashCache() override { return flash_cache; }
 
   // --- test side ---
   // Offers a message to the installed hook; returns whether it was handled.
@@ -40,6 +43,8 @@ class SimDesktop final : public Desktop {
   std::vector<std::string> journal;
   SimNetbios netbios;  // no adapters unless a test adds some
   SimShell shell;
+  SimUrlCache url_cache{&journal};
+  SimFlashCache flash_cache{&journal};
   std::vector<std::string> exceptions;  // every exception box, in order
   MessageHook hook;
   std::function<void()> during_run;     // what happens while the loop runs

@@ -1,0 +1,93 @@
+#include "platform/sim/sim_url_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zarvok::sim {
+namespace {
+
+constexpr std::uint32_t kInvalidHandle = 6;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kFileNotFound = 2;
+
+}  // namespace
+
+SimUrlCache::~SimUrlCache() {
+  for (Find* f : open_) delete f;
+}
+
+bool SimUrlCache::Fill(Find& f, const char* what, UrlCacheEntryInfo* entry, std::uint32_t* size) {
+  Request r{what, *size, "", 0};
+  const std::size_t index = requests.size();
+  if (fail_request && fail_request->first == index) {
+    r.error = fail_request->second;
+  } else if (f.next >= f.snapshot.size()) {
+    r.error = ERROR_NO_MORE_ITEMS;
+  } else {
+    const Entry& e = f.snapshot[f.next];
+    // The whole room the caller claims is written over first, so that a
+    // buffer smaller than claimed shows up under AddressSanitizer.
+    if (entry && *size >= UrlCacheEntrySize(e.url, e.extra)) std::memset(entry, 0xAB, *size);
+    if (WriteUrlCacheEntry(e.url, e.type, entry, size, e.extra)) {
+      r.url = e.url;
+      ++f.next;
+    } else {
+      r.error = ERROR_INSUFFICIENT_BUFFER;
+    }
+  }
+  requests.push_back(r);
+  last_error_ = r.error;
+  return r.error == 0;
+}
+
+UrlCacheFindHandle SimUrlCache::FindFirstUrlCacheEntry(const char*, UrlCacheEntryInfo* entry,
+                                                       std::uint32_t* size) {
+  auto* f = new Find{entries, 0};
+  if (!Fill(*f, "first", entry, size)) {
+    delete f;
+    return nullptr;
+  }
+  open_.insert(f);
+  ++finds_started;
+  return f;
+}
+
+bool SimUrlCache::FindNextUrlCacheEntry(UrlCacheFindHandle find, UrlCacheEntryInfo* entry,
+                                        std::uint32_t* size) {
+  auto* f = static_cast<Find*>(find);
+  if (!open_.count(f)) {
+    misuse = true;
+    last_error_ = kInvalidHandle;
+    return false;
+  }
+  return Fill(*f, "next", entry, size);
+}
+
+bool SimUrlCache::DeleteUrlCacheEntry(const char* url) {
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const Entry& e) { return url && e.url == url; });
+  if (it == entries.end()) {
+    last_error_ = kFileNotFound;
+    return false;
+  }
+  if (it->delete_fails) {
+    last_error_ = kAccessDenied;
+    return false;
+  }
+  deleted.push_back(it->url);
+  if (journal_) journal_->push_back("url-cache.delete " + it->url);
+  entries.erase(it);
+  return true;
+}
+
+void SimUrlCache::FindCloseUrlCache(UrlCacheFindHandle find) {
+  auto* f = static_cast<Find*>(find);
+  if (!open_.erase(f)) {
+    misuse = true;
+    return;
+  }
+  delete f;
+  ++finds_closed;
+}
+
+}  // namespace zarvok::sim
