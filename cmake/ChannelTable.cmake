@@ -18,23 +18,32 @@ if(NOT ZARVOK_PYTHON3)
   find_program(ZARVOK_PYTHON3 NAMES python3 REQUIRED)
 endif()
 
-# The table is checked on every build that uses it, so a broken row stops
-# the build with the checker's message naming the file, line and channel.
-set(ZARVOK_CHANNEL_TABLE_CPP "${CMAKE_CURRENT_BINARY_DIR}/channel_table_data.cpp")
-add_custom_command(
-  OUTPUT "${ZARVOK_CHANNEL_TABLE_CPP}"
-  COMMAND "${ZARVOK_PYTHON3}" "${CMAKE_CURRENT_SOURCE_DIR}/scripts/gen_channel_table.py"
-          "${ZARVOK_CHANNEL_TABLE_FILE}" -o "${ZARVOK_CHANNEL_TABLE_CPP}"
-  DEPENDS "${ZARVOK_CHANNEL_TABLE_FILE}" "${CMAKE_CURRENT_SOURCE_DIR}/scripts/gen_channel_table.py"
-  COMMENT "Checking the channel table ${ZARVOK_CHANNEL_TABLE_FILE}"
-  VERBATIM)
+# A table is checked on every build that uses it, so a broken row stops the
+# build with the checker's message naming the file, line and channel.  Each
+# table is an object library of its own: the core only declares the table,
+# and an executable picks the one it carries (the display-test launchers take
+# the demo table, whose addresses are all on the demo portal).
+function(zarvok_table_library name table_file)
+  set(cpp "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+  add_custom_command(
+    OUTPUT "${cpp}"
+    COMMAND "${ZARVOK_PYTHON3}" "${CMAKE_CURRENT_SOURCE_DIR}/scripts/gen_channel_table.py"
+            "${table_file}" -o "${cpp}"
+    DEPENDS "${table_file}" "${CMAKE_CURRENT_SOURCE_DIR}/scripts/gen_channel_table.py"
+    COMMENT "Checking the channel table ${table_file}"
+    VERBATIM)
+  add_library(${name} OBJECT "${cpp}")
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+zarvok_table_library(zarvok_channel_table "${ZARVOK_CHANNEL_TABLE_FILE}")
+zarvok_table_library(zarvok_demo_channel_table "${CMAKE_CURRENT_SOURCE_DIR}/app/demo_channels.tsv")
+set(ZARVOK_CHANNEL_TABLE_CPP "${CMAKE_CURRENT_BINARY_DIR}/zarvok_channel_table.cpp")
 
 # Checks and generates the table alone, without compiling anything.
 add_custom_target(channel-table DEPENDS "${ZARVOK_CHANNEL_TABLE_CPP}")
 
 target_sources(zarvok_core PRIVATE
   app/channel_table.cpp
-  "${ZARVOK_CHANNEL_TABLE_CPP}"
   launcher/adapter_address.cpp
   launcher/desktop_shortcut.cpp
 )
@@ -72,6 +81,7 @@ function(zarvok_channel_table_late)
   )
 
   if(TARGET core_tests)
+    target_link_libraries(core_tests PRIVATE zarvok_channel_table)
     target_sources(core_tests PRIVATE
       tests/unit/channel_table_test.cpp
       tests/unit/adapter_address_test.cpp

@@ -1,11 +1,103 @@
 // The launcher's navigation rules: recognising the portal's game start and
 // handing it to the game window, and the first blank page's placeholder.
+#include <string>
+
+#include "app/program_values.h"
+#include "app/url_text.h"
+#include "game/game_form.h"
 #include "launcher/enter_form.h"
 
 namespace zarvok {
+namespace {
 
-void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest&, bool&) {}
+constexpr const char* kGameShortCode = "zarvok";
+constexpr const char* kClientMarker = "client=pc";
+constexpr const char* kGameSchemeMarker = "lient://loadgame|";
+constexpr const char* kOpenModeMarker = "openmode=1";
+constexpr const char* kBlank = "about:blank";
+// The game address follows a one-character scheme head and the marker.
+constexpr std::size_t kGameAddressStart = 19;
 
-void TForm1::WebBrowser1NavigateComplete2(const std::string&) {}
+bool Contains(const std::string& text, const char* pattern) {
+  return text.find(pattern) != std::string::npos;
+}
+
+}  // namespace
+
+void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
+  TForm2* game = forms_.Form2;
+  // The start-up navigations run before the game window exists; none of
+  // them can be a game start, and there is nowhere to hand one to.
+  if (!game) return;
+  const std::string text = ToNarrowText(req.url);
+  WebBrowser& browser = WebBrowser1();
+
+  if (ChannelId == 1) {
+    if (!Contains(text, kGameShortCode)) return;
+    browser.Stop();
+    cancel = true;
+    GameHandedOff = true;
+    game->View().Show();
+    view_->Hide();
+    req.url = FromNarrowText(text);
+    game->LoadGameNavigation(ChannelId, req);
+  } else if (ChannelId == 17) {
+    if (!Contains(text, kClientMarker)) return;
+    browser.Stop();
+    browser.Navigate(kBlank);
+    cancel = true;
+    GameHandedOff = true;
+    game->View().Show();
+    view_->Hide();
+    req.url = FromNarrowText(text);
+    game->LoadGameUrl(ChannelId, FromNarrowText(text));
+  } else if (Contains(text, kGameSchemeMarker)) {
+    browser.Navigate(kBlank);
+    browser.Stop();
+    cancel = true;
+    GameHandedOff = true;
+    view_->Hide();
+    game->View().Show();
+    req.url = FromNarrowText(FromCharacter(text, kGameAddressStart));
+    game->LoadGameNavigation(ChannelId, req);
+  } else if (Contains(text, kOpenModeMarker)) {
+    cancel = true;
+    GameHandedOff = true;
+    browser.Navigate(kBlank);
+    browser.Stop();
+    view_->Hide();
+    game->View().Show();
+    req.url = FromNarrowText(text);
+    game->LoadGameUrl(ChannelId, FromNarrowText(text));
+  }
+}
+
+void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+  const std::string text = ToNarrowText(url);
+  if (FirstBlankPending && text == kBlank) {
+    RunPageScript(
+        "document.write('<p align=\"center\"><font color=\"#cccccc\">loading\u2026\u2026</font></p>')");
+    RunPageScript("document.body.style.backgroundColor='#0e0905';");
+    RunPageScript("document.body.scroll='no';");
+    FirstBlankPending = false;
+    return;
+  }
+  TForm2* game = forms_.Form2;
+  if (!game) return;
+  WebBrowser& browser = WebBrowser1();
+  if (ChannelId == 1) {
+    if (!Contains(text, kGameShortCode)) return;
+    browser.Stop();
+    view_->Hide();
+    game->View().Show();
+    game->LoadGameUrl(ChannelId, FromNarrowText(text));
+  } else if (Contains(text, kGameSchemeMarker)) {
+    browser.Navigate(kBlank);
+    browser.Stop();
+    view_->Hide();
+    game->View().Show();
+    game->LoadGameUrl(ChannelId, FromNarrowText(FromCharacter(text, kGameAddressStart)));
+  }
+}
 
 }  // namespace zarvok

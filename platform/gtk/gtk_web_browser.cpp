@@ -76,6 +76,27 @@ void ApplyHeaderLines(WebKitURIRequest* request, const std::string& lines) {
   }
 }
 
+// Whether the engine's spelling of an address is the one a caller asked
+// for: the engine drops tabs and line breaks, trims blanks and control
+// characters at the ends, and percent-encodes what is not ASCII.
+bool SameAddress(const std::string& asked, const std::string& engine) {
+  std::string a;
+  for (char c : asked)
+    if (c != '\t' && c != '\n' && c != '\r') a += c;
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!a.empty() && blank(a.back())) a.pop_back();
+  std::size_t lead = 0;
+  while (lead < a.size() && blank(a[lead])) ++lead;
+  a.erase(0, lead);
+  if (a == engine) return true;
+  gchar* ue = g_uri_unescape_string(engine.c_str(), nullptr);
+  gchar* ua = g_uri_unescape_string(a.c_str(), nullptr);
+  const bool same = ue && ua && std::strcmp(ue, ua) == 0;
+  g_free(ue);
+  g_free(ua);
+  return same;
+}
+
 std::shared_ptr<void> HoldRequest(WebKitURIRequest* request) {
   g_object_ref(request);
   return std::shared_ptr<void>(request, [](void* p) { g_object_unref(p); });
@@ -120,6 +141,7 @@ GtkWebBrowser::GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 }
 
@@ -133,11 +155,25 @@ GtkWebBrowser::~GtkWebBrowser() {
 
 void GtkWebBrowser::Navigate(const std::string& url) {
   Trace("navigate", {{"view", name_}, {"url", url}});
+  NavigationRequest req;
+  req.url = url;
+  outstanding_ = req;
+  outstanding_approved_ = outstanding_started_ = false;
   webkit_web_view_load_uri(view_, url.c_str());
 }
 
 void GtkWebBrowser::Navigate(const NavigationRequest& req) {
   Trace("navigate-full", {{"view", name_}, {"url", req.url}, {"method", req.method}});
+  outstanding_ = req;
+  outstanding_approved_ = outstanding_started_ = false;
+  Load(req);
+}
+
+void GtkWebBrowser::Load(const NavigationRequest& req) {
+  if (req.method == "GET" && !req.native && req.headers.empty()) {
+    webkit_web_view_load_uri(view_, req.url.c_str());
+    return;
+  }
   auto* native = static_cast<WebKitURIRequest*>(req.native.get());
   if (native && Str(webkit_uri_request_get_uri(native)) == req.url) {
     // The engine's own request object carries the body: loading it again
@@ -181,7 +217,21 @@ void GtkWebBrowser::LoadPostForm(const NavigationRequest& req) {
   webkit_web_view_load_html(view_, html.c_str(), "about:blank");
 }
 
-void GtkWebBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+void GtkWebBrowser::Stop() {
+  outstanding_.reset();
+  webkit_web_view_stop_loading(view_);
+}
+
+// Approved but never started, and nothing loading: a script on the old page
+// (document.write, as the launcher's placeholder does) has aborted it.
+void GtkWebBrowser::ResumeAbortedNavigation() {
+  if (!outstanding_ || !outstanding_approved_ || outstanding_started_ ||
+      webkit_web_view_is_loading(view_))
+    return;
+  Trace("navigate-resumed", {{"view", name_}, {"url", outstanding_->url}});
+  outstanding_approved_ = false;
+  Load(*outstanding_);
+}
 
 bool GtkWebBrowser::Busy() const { return webkit_web_view_is_loading(view_); }
 
@@ -194,11 +244,12 @@ std::string GtkWebBrowser::LocationURL() const { return Str(webkit_web_view_get_
 void GtkWebBrowser::ExecScript(const std::string& script,
                                std::function<void(const ScriptResult&)> done) {
   struct Pending {
+    GtkWebBrowser* self;
     std::shared_ptr<bool> alive;
     AppPlatform* app;
     std::function<void(const ScriptResult&)> done;
   };
-  auto* pending = new Pending{alive_, &app_, std::move(done)};
+  auto* pending = new Pending{this, alive_, &app_, std::move(done)};
   webkit_web_view_evaluate_javascript(
       view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -217,7 +268,9 @@ void GtkWebBrowser::ExecScript(const std::string& script,
           g_object_unref(value);
         }
         if (error) g_error_free(error);
-        if (*p->alive && p->done) Guarded(*p->app, [&] { p->done(r); });
+        if (!*p->alive) return;
+        p->self->ResumeAbortedNavigation();
+        if (p->done) Guarded(*p->app, [&] { p->done(r); });
       },
       pending);
 }
@@ -274,9 +327,13 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   req.native = HoldRequest(request);
   const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   if (self->RaiseBeforeNavigate(req, new_window ? "new-window" : "navigation")) {
+    if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
+      self->outstanding_.reset();
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (!new_window && self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
+    self->outstanding_approved_ = true;
   return FALSE;
 }
 
@@ -310,7 +367,11 @@ void GtkWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   auto* self = static_cast<GtkWebBrowser*>(data);
   const std::string uri = Str(webkit_web_view_get_uri(view));
   switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      if (self->outstanding_approved_) self->outstanding_started_ = true;
+      break;
     case WEBKIT_LOAD_COMMITTED:
+      if (self->outstanding_started_) self->outstanding_.reset();
       self->has_document_ = true;
       if (!self->crashes_.count(uri)) self->crashes_.clear();
       Trace("navigate-complete", {{"view", self->name_}, {"url", uri}});
@@ -330,6 +391,15 @@ void GtkWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     default:
       break;
   }
+}
+
+gboolean GtkWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                     gpointer data) {
+  auto* self = static_cast<GtkWebBrowser*>(data);
+  Trace("load-failed", {{"view", self->name_}, {"url", Str(uri)},
+                        {"error", error ? error->message : ""}});
+  if (self->outstanding_started_) self->outstanding_.reset();
+  return FALSE;  // the engine shows its error page
 }
 
 void GtkWebBrowser::OnTitle(GObject*, GParamSpec*, gpointer data) {

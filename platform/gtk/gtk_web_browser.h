@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/platform.h"
@@ -45,6 +46,8 @@ class GtkWebBrowser final : public WebBrowser {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                               gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnCatcherMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
@@ -53,12 +56,21 @@ class GtkWebBrowser final : public WebBrowser {
   // Runs the before-navigation event; returns whether it cancelled.
   bool RaiseBeforeNavigate(NavigationRequest& req, const char* source);
   void LoadPostForm(const NavigationRequest& req);
+  void Load(const NavigationRequest& req);
+  // Re-issues the outstanding navigation if a script has just aborted it.
+  void ResumeAbortedNavigation();
 
   AppPlatform& app_;
   std::string name_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   BrowserBounds bounds_;
+  // The last navigation asked of this browser that has not yet committed.
+  // A script that calls document.write on the shown page silently aborts
+  // it, which the engine the launcher was written for did not do.
+  std::optional<NavigationRequest> outstanding_;
+  bool outstanding_approved_ = false;  // its navigation policy said yes
+  bool outstanding_started_ = false;   // and its load began after that
   bool has_document_ = false;
   // Crashes of the web process per address: the first reloads the page, a
   // second one shows an error page instead of reloading in a loop.

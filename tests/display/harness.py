@@ -50,15 +50,20 @@ def wait_for(what, predicate, timeout=20.0, step=0.1):
 
 
 class Portal:
-    def __init__(self, workdir):
+    def __init__(self, workdir, port=0):
         self.port_file = os.path.join(workdir, "portal.port")
         self.log = os.path.join(workdir, "portal.jsonl")
         self.proc = subprocess.Popen(
-            [PYTHON, os.path.join(SOURCE_DIR, "portal", "demo_portal.py"), "--port", "0",
+            [PYTHON, os.path.join(SOURCE_DIR, "portal", "demo_portal.py"), "--port", str(port),
              "--port-file", self.port_file, "--log", self.log],
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "portal.err"), "w"))
-        wait_for("the portal's port", lambda: os.path.exists(self.port_file)
-                 and open(self.port_file).read().strip(), timeout=15)
+        try:
+            wait_for("the portal's port", lambda: os.path.exists(self.port_file)
+                     and open(self.port_file).read().strip(), timeout=15)
+        except AssertionError as e:
+            self.proc.kill()
+            with open(os.path.join(workdir, "portal.err")) as f:
+                raise AssertionError("%s: %s" % (e, f.read()[-800:])) from None
         self.port = int(open(self.port_file).read().strip())
         self.base = "http://127.0.0.1:%d" % self.port
 
@@ -71,6 +76,11 @@ class Portal:
 
     def wait_request(self, what, predicate, timeout=20.0):
         return wait_for(what, lambda: [q for q in self.requests() if predicate(q)], timeout)
+
+    def post_reset(self):
+        """Forgets the requests seen and the pages added so far."""
+        req = urllib.request.Request(self.url("/__reset"), data=b"", method="POST")
+        urllib.request.urlopen(req, timeout=5).read()
 
     def add_page(self, path, body, headers=None):
         data = json.dumps({"path": path, "status": 200, "headers": headers or {},
@@ -86,6 +96,9 @@ class Portal:
 
 class Launcher:
     def __init__(self, channel, workdir, display, extra_env=None):
+        # A folder per launcher: a test may start several in turn.
+        workdir = tempfile.mkdtemp(prefix="launcher-", dir=workdir)
+        self.workdir = workdir
         self.home = os.path.join(workdir, "home")
         os.makedirs(os.path.join(self.home, "Desktop"), exist_ok=True)
         self.trace = os.path.join(workdir, "trace.jsonl")
@@ -202,15 +215,21 @@ class Launcher:
         return out
 
     def stop(self):
-        if self.alive():
+        family = self.descendants() if self.proc.returncode is None else []
+        if self.proc.returncode is None and self.alive():
             self.proc.terminate()
             try:
                 self.proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        self.x.close()
-        self.stderr.close()
+        # Its web and network processes must be gone before another launcher
+        # talks to the same portal.
+        wait_for("the launcher's processes to end",
+                 lambda: not any(os.path.exists("/proc/%d" % p) for p in family), timeout=15)
+        if not self.stderr.closed:
+            self.x.close()
+            self.stderr.close()
 
 
 def xdotool(display, *args):
@@ -221,6 +240,9 @@ def xdotool(display, *args):
 class DisplayTest(unittest.TestCase):
     """Base: an X server for the class, a portal and a work folder per test."""
     channel = 0
+    # Launchers built for a portal channel carry the demo table, whose
+    # addresses are on the demo portal's fixed port.
+    portal_port = 0
 
     def setUp(self):
         # Every test gets its own X server: services a launcher starts on a
@@ -228,7 +250,7 @@ class DisplayTest(unittest.TestCase):
         # would leak into the next test.
         self.xvfb = Xvfb()
         self.workdir = tempfile.mkdtemp(prefix="zarvok-display-")
-        self.portal = Portal(self.workdir)
+        self.portal = Portal(self.workdir, self.portal_port)
         self.launcher = None
 
     def tearDown(self):
@@ -242,6 +264,8 @@ class DisplayTest(unittest.TestCase):
             shutil.rmtree(self.workdir, ignore_errors=True)
 
     def start_launcher(self, channel=None, **kw):
+        if self.launcher:
+            self.launcher.stop()
         self.launcher = Launcher(self.channel if channel is None else channel, self.workdir,
                                  self.xvfb.display, **kw)
         self.launcher.wait_mapped("launcher")

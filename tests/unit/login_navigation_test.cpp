@@ -1,0 +1,247 @@
+// The launcher's game-start rules, on the simulated desktop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/program_values.h"
+#include "app/url_text.h"
+#include "platform/sim/sim_platform.h"
+
+namespace zarvok {
+namespace {
+
+using sim::SimDesktop;
+
+// A started launcher whose game window exists, at the login page.
+struct Started {
+  explicit Started(std::int32_t channel) : app(d, channel) {
+    d.during_run = [this] {
+      // Pages that answer the launcher's styling as a plain page would.
+      d.launcher->browser.script_responder = [](const std::string&) {
+        return ScriptResult{true, "style;style;CSS1Compat"};
+      };
+      d.launcher->browser.CompletePending();  // the first blank page
+      d.launcher->browser.scripts.clear();
+      d.journal.clear();
+    };
+    app.Run();
+  }
+  // The portal starts a navigation; returns whether it was cancelled.
+  bool Portal(const std::string& url, std::optional<std::string> body = std::nullopt,
+              const std::string& frame = "") {
+    NavigationRequest req;
+    req.url = url;
+    req.target_frame = frame;
+    if (body) {
+      req.method = "POST";
+      req.post_data = body;
+      req.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+    }
+    return d.launcher->browser.RaiseBeforeNavigate(req);
+  }
+  const NavigationRequest* GameLoad() const {
+    const auto& n = d.game->browser.navigations;
+    return n.size() > 1 ? &n.back() : nullptr;  // the first is its own blank page
+  }
+  int LauncherBlanks() const {
+    return static_cast<int>(std::count(d.journal.begin(), d.journal.end(),
+                                       "launcher.browser.navigate about:blank"));
+  }
+  SimDesktop d;
+  Application app;
+};
+
+struct Rule {
+  const char* why;
+  std::int32_t channel;
+  std::string url;
+  bool handed;                 // cancelled, flagged, launcher hidden, game shown
+  std::string game_address;    // what the game window loads
+  bool keeps_post;             // handed over with its body (whole navigation)
+  bool launcher_blanked;       // the launcher was sent to the blank page
+};
+
+TEST(BeforeNavigate, EachChannelReactsOnlyToItsOwnPattern) {
+  const std::string game = "http://127.0.0.1:9/game?server=2";
+  const std::string start = "client://loadgame|" + game;
+  const std::string body = "server=2&token=abc";
+  const Rule rules[] = {
+      {"1: the short code anywhere, with its body", 1, "http://h.example/zarvok/g?s=1", true,
+       "http://h.example/zarvok/g?s=1", true, false},
+      {"1: the short code in the query", 1, "http://h.example/p?game=zarvok", true,
+       "http://h.example/p?game=zarvok", true, false},
+      {"1: upper case is another text", 1, "http://h.example/ZARVOK", false, "", false, false},
+      {"1: never the scheme marker", 1, start, false, "", false, false},
+      {"1: never open mode", 1, game + "&openmode=1", false, "", false, false},
+      {"17: the client marker, as a plain address", 17, game + "&client=pc", true,
+       game + "&client=pc", false, true},
+      {"17: not the scheme marker before navigation", 17, start, false, "", false, false},
+      {"17: never open mode", 17, game + "&openmode=1", false, "", false, false},
+      {"other: the scheme marker hands over the rest", 989, start, true, game, true, true},
+      {"other: any first character", 989, "Xlient://loadgame|" + game, true, game, true, true},
+      {"other: marker not at the start still cuts at 19", 989, "http://p/?u=client://loadgame|x",
+       true, std::string("http://p/?u=client://loadgame|x").substr(18), true, true},
+      {"other: both markers follow the scheme rule", 989, start + "&openmode=1", true,
+       game + "&openmode=1", true, true},
+      {"other: open mode hands over the whole address", 989, game + "&openmode=1", true,
+       game + "&openmode=1", false, true},
+      {"other: the client marker means nothing", 989, game + "&client=pc", false, "", false, false},
+      {"test mode follows the other channels", 0, start, true, game, true, true},
+      {"an address of exactly the prefix gives an empty game address", 989,
+       "client://loadgame|", true, "", true, true},
+      {"the blank page matches nothing", 989, "about:blank", false, "", false, false},
+  };
+  for (const Rule& r : rules) {
+    Started s(r.channel);
+    const bool cancelled = s.Portal(r.url, body);
+    EXPECT_EQ(cancelled, r.handed) << r.why;
+    EXPECT_EQ(GameHandedOff, r.handed) << r.why;
+    EXPECT_EQ(s.d.launcher->visible, !r.handed) << r.why;
+    EXPECT_EQ(s.d.game->visible, r.handed) << r.why;
+    EXPECT_EQ(s.LauncherBlanks() > 0, r.launcher_blanked) << r.why;
+    const NavigationRequest* load = s.GameLoad();
+    ASSERT_EQ(load != nullptr, r.handed) << r.why;
+    if (!load) continue;
+    EXPECT_EQ(load->url, r.game_address) << r.why;
+    EXPECT_EQ(load->post_data.has_value(), r.keeps_post) << r.why;
+    if (r.keeps_post) {
+      EXPECT_EQ(*load->post_data, body) << r.why;
+      EXPECT_EQ(load->method, "POST") << r.why;
+      EXPECT_NE(load->headers.find("Content-Type"), std::string::npos) << r.why;
+    }
+  }
+}
+
+TEST(BeforeNavigate, StepsRunInTheirOrder) {
+  struct Case {
+    std::int32_t channel;
+    std::string url;
+    std::vector<std::string> order;
+  } cases[] = {
+      {1, "http://h/zarvok", {"launcher.browser.stop", "game.show", "launcher.hide"}},
+      {17, "http://h/?client=pc",
+       {"launcher.browser.stop", "launcher.browser.navigate about:blank", "game.show",
+        "launcher.hide"}},
+      {989, "client://loadgame|http://h/",
+       {"launcher.browser.navigate about:blank", "launcher.browser.stop", "launcher.hide",
+        "game.show"}},
+      {989, "http://h/?openmode=1",
+       {"launcher.browser.navigate about:blank", "launcher.browser.stop", "launcher.hide",
+        "game.show"}},
+  };
+  for (const auto& c : cases) {
+    Started s(c.channel);
+    s.Portal(c.url);
+    std::vector<std::string> seen;
+    for (const auto& e : s.d.journal)
+      if (std::find(c.order.begin(), c.order.end(), e) != c.order.end() &&
+          std::find(seen.begin(), seen.end(), e) == seen.end())
+        seen.push_back(e);
+    EXPECT_EQ(seen, c.order) << c.url;
+  }
+}
+
+TEST(BeforeNavigate, AFrameAndASecondGameStartAreHandedOverToo) {
+  Started s(989);
+  EXPECT_TRUE(s.Portal("client://loadgame|http://h/one", std::nullopt, "serverframe"));
+  EXPECT_EQ(s.GameLoad()->url, "http://h/one");
+  // The hidden launcher's browser still obeys the rules.
+  EXPECT_TRUE(s.Portal("client://loadgame|http://h/two"));
+  EXPECT_EQ(s.GameLoad()->url, "http://h/two");
+  EXPECT_TRUE(s.d.game->visible);
+  EXPECT_FALSE(s.d.launcher->visible);
+}
+
+TEST(BeforeNavigate, TheCutCountsCharactersNotBytes) {
+  Started s(989);
+  // A two-byte first character: the game address still starts after the marker.
+  s.Portal("\xC3\xA7lient://loadgame|http://h/g");
+  EXPECT_EQ(s.GameLoad()->url, "http://h/g");
+}
+
+TEST(BeforeNavigate, ALossyCodePageShapesWhatIsHandedOver) {
+  ScopedCodePage western([](const std::string& s) {
+    std::string out = s;
+    for (std::size_t p; (p = out.find("\xE9\xBE\x99")) != std::string::npos;) out.replace(p, 3, "?");
+    return out;
+  }, [](const std::string& s) { return s; });
+  Started s(989);
+  s.Portal("client://loadgame|http://h/\xE9\xBE\x99");  // a CJK character in the path
+  EXPECT_EQ(s.GameLoad()->url, "http://h/?");
+}
+
+TEST(NavigateComplete, TheFirstBlankPageGetsThePlaceholderOnce) {
+  SimDesktop d;
+  Application app(d, 74);  // outside the table: the blank page is all it loads
+  d.during_run = [&] {
+    auto& b = d.launcher->browser;
+    b.CompletePending();
+    EXPECT_FALSE(FirstBlankPending);
+    ASSERT_GE(b.scripts.size(), 3u);
+    EXPECT_EQ(b.scripts[0],
+              "document.write('<p align=\"center\"><font color=\"#cccccc\">loading"
+              "\xE2\x80\xA6\xE2\x80\xA6</font></p>')");
+    EXPECT_EQ(b.scripts[1], "document.body.style.backgroundColor='#0e0905';");
+    EXPECT_EQ(b.scripts[2], "document.body.scroll='no';");
+    b.scripts.clear();
+    b.Navigate("about:blank");
+    b.CompletePending();
+    for (const auto& sc : b.scripts) EXPECT_EQ(sc.find("document.write"), std::string::npos);
+  };
+  app.Run();
+}
+
+TEST(NavigateComplete, AnotherAddressFirstLeavesThePlaceholderPending) {
+  SimDesktop d;
+  Application app(d, 989);
+  d.during_run = [&] {
+    auto& b = d.launcher->browser;
+    b.pending = "http://portal.example/login";
+    b.CompletePending();
+    EXPECT_TRUE(FirstBlankPending);
+    b.Navigate("about:blank");
+    b.CompletePending();
+    EXPECT_FALSE(FirstBlankPending);
+  };
+  app.Run();
+}
+
+TEST(NavigateComplete, AReachedGameAddressIsHandedOverAsAPlainAddress) {
+  struct Case {
+    const char* why;
+    std::int32_t channel;
+    std::string reached;
+    std::string game_address;  // empty: no hand-off
+    bool launcher_blanked;
+  } cases[] = {
+      {"1: the short code", 1, "http://h/zarvok/game", "http://h/zarvok/game", false},
+      {"1: not the scheme marker", 1, "client://loadgame|http://h/", "", false},
+      {"17: the scheme marker after completion", 17, "client://loadgame|http://h/g", "http://h/g",
+       true},
+      {"other: the scheme marker", 989, "xlient://loadgame|http://h/g", "http://h/g", true},
+      {"other: open mode only before navigation", 989, "http://h/?openmode=1", "", false},
+  };
+  for (const auto& c : cases) {
+    Started s(c.channel);
+    auto& b = s.d.launcher->browser;
+    b.pending = c.reached;
+    b.CompletePending();
+    const NavigationRequest* load = s.GameLoad();
+    EXPECT_FALSE(GameHandedOff) << c.why;
+    if (c.game_address.empty()) {
+      EXPECT_EQ(load, nullptr) << c.why;
+      EXPECT_TRUE(s.d.launcher->visible) << c.why;
+      continue;
+    }
+    ASSERT_NE(load, nullptr) << c.why;
+    EXPECT_EQ(load->url, c.game_address) << c.why;
+    EXPECT_FALSE(load->post_data) << c.why;
+    EXPECT_TRUE(s.d.game->visible) << c.why;
+    EXPECT_FALSE(s.d.launcher->visible) << c.why;
+    EXPECT_EQ(s.LauncherBlanks() > 0, c.launcher_blanked) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace zarvok
