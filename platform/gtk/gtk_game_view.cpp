@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game_title.h"
+#include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_forms.h"
 
 namespace zarvok::gtk {
@@ -387,6 +388,7 @@ void GtkGameView::SetTitleText(const std::string& text) {
   const std::string shown = TitleBarText(text);
   gtk_label_set_text(GTK_LABEL(label_), shown.c_str());
   gtk_widget_set_tooltip_text(label_, shown.c_str());
+  Trace("game-title", {{"text", shown}});
 }
 
 void GtkGameView::SetTitleVisible(bool v) { gtk_widget_set_visible(label_, v); }
@@ -479,19 +481,35 @@ gboolean GtkGameView::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
   return FALSE;
 }
 
+// Double clicks are told apart here, the way the system of the original
+// does it: a second left press soon enough and near enough is a double
+// click, and the press after a double click starts counting again.  GDK's
+// own double and triple presses would swallow every second double click
+// that follows a first one quickly.
+bool GtkGameView::IsDoubleClick(const GdkEventButton* event) {
+  gint time_ms = 400, distance = 5;
+  g_object_get(gtk_widget_get_settings(window_), "gtk-double-click-time", &time_ms,
+               "gtk-double-click-distance", &distance, nullptr);
+  LastPress& last = last_press_;
+  const bool is_double = event->button == GDK_BUTTON_PRIMARY && last.button == event->button &&
+                         !last.was_double && event->time - last.time <= static_cast<guint>(time_ms) &&
+                         std::abs(event->x_root - last.x_root) <= distance &&
+                         std::abs(event->y_root - last.y_root) <= distance;
+  last = {event->button, event->time, event->x_root, event->y_root, is_double};
+  return is_double;
+}
+
 gboolean GtkGameView::OnTitlePress(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<GtkGameView*>(data);
-  self->RememberPress(event);
-  if (event->type == GDK_2BUTTON_PRESS) {
-    self->pending_move_.armed = false;
-    if (event->button == GDK_BUTTON_PRIMARY)
-      self->Raise([self] {
-        if (self->events.OnTitleBarDblClick) self->events.OnTitleBarDblClick();
-      });
-    return TRUE;
-  }
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  self->RememberPress(event);
+  const bool is_double = self->IsDoubleClick(event);
   self->press_ = event;
+  // As the original's controls do: the double click first, then the press.
+  if (is_double)
+    self->Raise([self] {
+      if (self->events.OnTitleBarDblClick) self->events.OnTitleBarDblClick();
+    });
   self->Raise([self, b = ButtonOf(event->button)] {
     if (self->events.OnTitleBarMouseDown) self->events.OnTitleBarMouseDown(b);
   });

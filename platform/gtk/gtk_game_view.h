@@ -51,7 +51,15 @@ class GtkGameView final : public GameView {
     int x_root = 0, y_root = 0;
   };
 
+  struct LastPress {
+    guint button = 0;
+    guint32 time = 0;
+    double x_root = 0, y_root = 0;
+    bool was_double = false;
+  };
+
   void BuildTitleBar(GtkWidget* box);
+  bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
   // Takes a new outer size; reports it when it differs from the last one.
   void TakeSize(int width, int height);
@@ -76,6 +84,7 @@ class GtkGameView final : public GameView {
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
   PendingMove pending_move_;
+  LastPress last_press_;
   GdkEventButton* press_ = nullptr;  // the press being reported, while it is
   std::array<std::string, kGameMenuItems> menu_captions_;
   std::array<bool, kGameMenuItems> menu_visible_;
