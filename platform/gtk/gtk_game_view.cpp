@@ -9,6 +9,7 @@
 #include "game/game_title.h"
 #include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_images.h"
 
 namespace zarvok::gtk {
 
@@ -25,22 +26,12 @@ constexpr int kLogoTailLeft = 136, kLogoTailWidth = 137;  // Image2
 constexpr int kTitleLeft = 152, kTitleTop = 8;           // Label1
 constexpr int kButtonSize = 30;
 
-// The artwork ships beside the sources until the program carries it inside;
-// the path is the source tree's, found from this file's own.
-std::string ImagesDir() {
-  std::string here = __FILE__;
-  for (int up = 0; up < 3; ++up) here = here.substr(0, here.find_last_of('/'));
-  return here + "/resources/images/";
-}
-
-// Pictures live as long as the program; each file is read once.
+// Pictures live as long as the program; each file is decoded once.
 GdkPixbuf* Picture(const std::string& file) {
   static std::map<std::string, GdkPixbuf*> loaded;
-  auto it = loaded.find(file);
-  if (it != loaded.end()) return it->second;
-  GdkPixbuf* p = gdk_pixbuf_new_from_file((ImagesDir() + file).c_str(), nullptr);
-  loaded[file] = p;
-  return p;
+  auto [it, fresh] = loaded.try_emplace(file, nullptr);
+  if (fresh) it->second = LoadPixbuf(file);
+  return it->second;
 }
 
 // Paints picture into w x h at x, y: at its own size, or stretched to fill.
@@ -111,69 +102,6 @@ MouseButton ButtonOf(guint button) {
 
 }  // namespace
 
-// A 30 x 30 picture button of the title bar: the rest picture, the hover
-// picture while the pointer is over it, the pressed one while the left
-// button is held, and a click on a left release over the picture.
-class TitleBarButton {
- public:
-  TitleBarButton(AppPlatform& app, const std::string& kind, std::function<void()>* click)
-      : app_(app), click_(click) {
-    normal_ = Picture("game_" + kind + "_normal.bmp");
-    over_ = Picture("game_" + kind + "_over.bmp");
-    down_ = Picture("game_" + kind + "_down.bmp");
-    shown_ = normal_;
-    area_ = gtk_drawing_area_new();
-    gtk_widget_set_size_request(area_, kButtonSize, kButtonSize);
-    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-    g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(area_, "enter-notify-event", G_CALLBACK(OnCrossing), this);
-    g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnCrossing), this);
-    g_signal_connect(area_, "button-press-event", G_CALLBACK(OnPress), this);
-    g_signal_connect(area_, "button-release-event", G_CALLBACK(OnRelease), this);
-  }
-  GtkWidget* widget() const { return area_; }
-
- private:
-  void Show(GdkPixbuf* p) {
-    if (!p) return;
-    shown_ = p;
-    gtk_widget_queue_draw(area_);
-  }
-  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
-    auto* self = static_cast<TitleBarButton*>(d);
-    PaintPicture(cr, self->shown_, 0, 0, kButtonSize, kButtonSize, false);
-    return TRUE;
-  }
-  static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* e, gpointer d) {
-    auto* self = static_cast<TitleBarButton*>(d);
-    // A pointer grab's own crossings say nothing about where the pointer is.
-    if (e->mode != GDK_CROSSING_NORMAL) return FALSE;
-    self->Show(e->type == GDK_ENTER_NOTIFY ? self->over_ : self->normal_);
-    return FALSE;
-  }
-  static gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer d) {
-    auto* self = static_cast<TitleBarButton*>(d);
-    if (e->type == GDK_BUTTON_PRESS && e->button == GDK_BUTTON_PRIMARY) self->Show(self->down_);
-    return TRUE;  // a button never starts a drag of the bar
-  }
-  static gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer d) {
-    auto* self = static_cast<TitleBarButton*>(d);
-    self->Show(self->over_);
-    const int w = self->normal_ ? gdk_pixbuf_get_width(self->normal_) : 0;
-    const int h = self->normal_ ? gdk_pixbuf_get_height(self->normal_) : 0;
-    const int x = static_cast<int>(std::floor(e->x)), y = static_cast<int>(std::floor(e->y));
-    if (e->button == GDK_BUTTON_PRIMARY && *self->click_ && x >= 0 && x <= w && y >= 0 && y <= h)
-      Guarded(self->app_, [self] { (*self->click_)(); });
-    return TRUE;
-  }
-
-  AppPlatform& app_;
-  std::function<void()>* click_;
-  GtkWidget* area_ = nullptr;
-  GdkPixbuf *normal_ = nullptr, *over_ = nullptr, *down_ = nullptr, *shown_ = nullptr;
-};
-
 GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   for (int i = 0; i < kGameMenuItems; ++i) {
     menu_captions_[i] = kGameMenuLayoutCaptions[i];
@@ -228,8 +156,6 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
                    }),
                    this);
   gtk_widget_show_all(box);
-  // The restore button starts hidden, as the maximise button's twin.
-  gtk_widget_hide(restore_->widget());
   // A created window has its X window (and its role) even while hidden.
   gtk_widget_realize(window_);
 }
@@ -272,20 +198,41 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
   gtk_widget_set_margin_end(row, kBarRightPadding);
   gtk_container_add(GTK_CONTAINER(overlay), row);
 
-  // Panel3, the button strip.
-  GtkWidget* buttons = gtk_fixed_new();
-  gtk_widget_set_size_request(buttons, kButtonStripWidth, kTitleHeight);
-  gtk_box_pack_end(GTK_BOX(row), buttons, FALSE, FALSE, 0);
-  menu_ = std::make_unique<TitleBarButton>(app_, "menu", &events.OnMenuButton);
-  minimize_ = std::make_unique<TitleBarButton>(app_, "minimize", &events.OnMinimizeButton);
-  maximize_ = std::make_unique<TitleBarButton>(app_, "maximize", &events.OnMaximizeButton);
-  restore_ = std::make_unique<TitleBarButton>(app_, "restore", &events.OnRestoreButton);
-  close_ = std::make_unique<TitleBarButton>(app_, "close", &events.OnCloseButton);
-  gtk_fixed_put(GTK_FIXED(buttons), menu_->widget(), 0, 0);
-  gtk_fixed_put(GTK_FIXED(buttons), minimize_->widget(), 31, 0);
-  gtk_fixed_put(GTK_FIXED(buttons), maximize_->widget(), 62, 0);
-  gtk_fixed_put(GTK_FIXED(buttons), restore_->widget(), 62, 0);
-  gtk_fixed_put(GTK_FIXED(buttons), close_->widget(), 93, 0);
+  // Panel3, the button strip: a windowed panel on which the skinned buttons
+  // paint and from which they get their pointer events.  The one-pixel gaps
+  // between the buttons take the bar's middle tone, so that they read as
+  // separators rather than bright maroon seams across the gradient.
+  strip_ = std::make_unique<GtkGraphicPanel>(app_, kButtonStripWidth, kTitleHeight, "#51130f");
+  gtk_box_pack_end(GTK_BOX(row), strip_->widget(), FALSE, FALSE, 0);
+  struct Button {
+    TGraphicControl1& control;
+    const char* artwork;  // picture files <artwork>_normal.bmp, _over, _down
+    int left;
+    std::function<void()>* click;
+  };
+  const Button buttons[] = {
+      {menu_, "game_menu", 0, &events.OnMenuButton},
+      {minimize_, "game_minimize", 31, &events.OnMinimizeButton},
+      {maximize_, "game_maximize", 62, &events.OnMaximizeButton},
+      {restore_, "game_restore", 62, &events.OnRestoreButton},
+      {close_, "game_close", 93, &events.OnCloseButton},
+  };
+  for (const Button& b : buttons) {
+    b.control.SetParent(&strip_->Host());
+    b.control.SetBounds(b.left, 0, kButtonSize, kButtonSize);
+    const std::string base = b.artwork;
+    const TBitmap normal = LoadPicture(base + "_normal.bmp");
+    const TBitmap over = LoadPicture(base + "_over.bmp");
+    const TBitmap down = LoadPicture(base + "_down.bmp");
+    b.control.SetSkinNormal(&normal);
+    b.control.SetSkinOver(&over);
+    b.control.SetSkinDown(&down);
+    b.control.SetOnClick([click = b.click](TGraphicControl1&) {
+      if (*click) (*click)();
+    });
+  }
+  // The restore button shares the maximise button's place, hidden at first.
+  restore_.SetVisible(false);
 
   // Panel4, the logo strip over the bar's left end.  It takes presses
   // itself so that they never drag the window.
@@ -378,9 +325,9 @@ void GtkGameView::Repaint() { gtk_widget_queue_draw(window_); }
 
 void GtkGameView::RefreshTitleBar() { gtk_widget_queue_draw(title_); }
 
-void GtkGameView::SetMaximizeButtonVisible(bool v) { gtk_widget_set_visible(maximize_->widget(), v); }
+void GtkGameView::SetMaximizeButtonVisible(bool v) { maximize_.SetVisible(v); }
 
-void GtkGameView::SetRestoreButtonVisible(bool v) { gtk_widget_set_visible(restore_->widget(), v); }
+void GtkGameView::SetRestoreButtonVisible(bool v) { restore_.SetVisible(v); }
 
 // The title is the page's text: never markup, and only what TitleBarText
 // lets through reaches GTK.

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "controls/my_image.h"
 #include "game/game_view.h"
+#include "platform/gtk/gtk_skinned_button.h"
 #include "platform/gtk/gtk_web_browser.h"
 
 namespace zarvok::gtk {
-
-class TitleBarButton;
 
 class GtkGameView final : public GameView {
  public:
@@ -80,7 +80,10 @@ class GtkGameView final : public GameView {
   GtkWidget* title_ = nullptr;    // Panel1
   GtkWidget* label_ = nullptr;    // Label1
   GtkWidget* content_ = nullptr;  // Panel2
-  std::unique_ptr<TitleBarButton> menu_, minimize_, maximize_, restore_, close_;
+  // Panel3 and its skinned buttons GraphicControl14, 13, 12, 15 and 11.  The
+  // buttons come after the panel, so that they leave it before it goes.
+  std::unique_ptr<GtkGraphicPanel> strip_;
+  TGraphicControl1 menu_, minimize_, maximize_, restore_, close_;
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
   PendingMove pending_move_;
