@@ -28,14 +28,18 @@ class BadInputTest(DisplayTest):
                                          lambda q: q["path"].startswith("/t/long-target"))
                 self.assert_still_up()
         # The same length as a game-start address the engine rejects: it goes
-        # through the page's catcher instead.
-        huge = "client://loadgame|http://127.0.0.1/" + "a" * 1_048_576
+        # through the page's catcher and on to the game window.
+        huge = "client://loadgame|" + self.portal.url("/game?pad=" + "a" * 1_048_576)
         self.portal.add_page("/t/huge-open", "<script>onload=()=>window.open(%r)</script>" % huge)
-        self.load("/t/huge-open")
+        self.open_in_launcher(self.portal.url("/t/huge-open"))
         self.launcher.wait_event("the caught 1 MiB address", "before-navigate",
                                  lambda e: e["source"] == "window.open"
                                  and int(e["url_length"]) == len(huge))
-        self.assert_still_up()
+        self.launcher.wait_mapped("game")
+        self.portal.wait_request("the game page with its 1 MiB query",
+                                 lambda q: q["path"].startswith("/game?pad=aaa")
+                                 and len(q["path"]) > 1_000_000)
+        self.assertTrue(self.launcher.alive())
 
     def test_a_title_that_is_not_utf8_arrives_as_valid_text(self):
         self.start_launcher()
