@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Time from the portal page's game-start action to the game page's load
+beacon: handed over to the game window, against the same game page loaded by
+a plain navigation inside the launcher's own view.
+
+The launcher (channel 989 with the demo table) opens the portal's login page,
+which the benchmark replaces with a page that waits a second, notes the time
+and clicks a link: a game-start address (the hand-off) or the game page
+itself (a plain navigation).  The game page's load beacon ends the run.
+Medians over the runs; the two kinds alternate.
+
+  /usr/bin/python3 bench/handoff.py [--runs 9] [--build-dir build-bench]
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup import PORT, ROOT, Xvfb, build, portal_get, tree  # noqa: E402
+
+GAME = "http://127.0.0.1:%d/game?server=2&ch=989" % PORT
+START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
+<a id="go" href="%s">start</a>
+<script>
+addEventListener('load', function () {
+  setTimeout(function () {
+    new Image().src = '/beacon?page=start&at=' + Date.now();
+    document.getElementById('go').click();
+  }, 1000);
+});
+</script></body></html>"""
+
+
+def add_login_page(href):
+    data = json.dumps({"path": "/login", "status": 200, "headers": {},
+                       "body": START_PAGE % href}).encode()
+    req = urllib.request.Request("http://127.0.0.1:%d/__pages" % PORT, data=data, method="POST",
+                                 headers={"Content-Type": "application/json"})
+    urllib.request.urlopen(req, timeout=5).read()
+
+
+def one_run(launcher, href):
+    xvfb = Xvfb()
+    home = tempfile.mkdtemp(prefix="zarvok-bench-")
+    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
+               XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
+               NO_AT_BRIDGE="1")
+    portal_get("/__reset", "POST")
+    add_login_page(href)
+    proc = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError("no game beacon for %s" % href)
+            log = json.loads(portal_get("/__requests"))
+            start = [q for q in log if q["path"].startswith("/beacon?page=start&at=")]
+            game = [q for q in log if q["path"].startswith("/beacon?page=game")]
+            if start and game:
+                at = int(start[0]["path"].rsplit("=", 1)[1]) / 1000.0
+                return (game[0]["time"] - at) * 1000.0
+            time.sleep(0.005)
+    finally:
+        family = tree(proc.pid)
+        proc.terminate()
+        proc.wait(timeout=10)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
+            time.sleep(0.05)
+        xvfb.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
+    args = ap.parse_args()
+    build(args.build_dir)
+    launcher = os.path.join(args.build_dir, "zarvok-launcher")
+    portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
+                               "--port", str(PORT), "--quiet"])
+    kinds = {"hand-off": "client://loadgame|" + GAME, "plain": GAME}
+    try:
+        for _ in range(100):
+            try:
+                portal_get("/__health")
+                break
+            except OSError:
+                time.sleep(0.1)
+        results = {k: [] for k in kinds}
+        for _ in range(args.runs):
+            for kind, href in kinds.items():
+                results[kind].append(one_run(launcher, href))
+    finally:
+        portal.terminate()
+        portal.wait()
+    med = {k: statistics.median(v) for k, v in results.items()}
+    for k, v in results.items():
+        print("%-9s median %5.0f ms (runs: %s)" % (k, med[k], ", ".join("%.0f" % t for t in v)))
+    print("ratio     %.2f" % (med["hand-off"] / med["plain"]))
+
+
+if __name__ == "__main__":
+    main()
