@@ -246,6 +246,18 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
                                                               gpointer) { return TRUE; }),
                    nullptr);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), logo);
+  // The strip keeps its 273 x 30 whatever its title asks for: a long title
+  // would otherwise widen it over the whole bar, buttons included.
+  g_signal_connect(overlay, "get-child-position",
+                   G_CALLBACK(+[](GtkOverlay*, GtkWidget* child, GdkRectangle* place,
+                                  gpointer logo) -> gboolean {
+                     if (child != logo) return FALSE;
+                     place->x = place->y = 0;
+                     place->width = kLogoStripWidth;
+                     place->height = kTitleHeight;
+                     return TRUE;
+                   }),
+                   logo);
   GtkWidget* fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(logo), fixed);
   gtk_fixed_put(GTK_FIXED(fixed), PictureBox("game_logo_tail.png", kLogoTailWidth, true),

@@ -242,7 +242,8 @@ class GameWindowTest(DisplayTest):
         title = "<b>Zarvok</b>\u202eevil" + "x" * (1 << 20)
         self.portal.add_page("/t/standards", "<!DOCTYPE html><html><head><title>%s</title></head>"
                              "<body style='border:7px solid red'>%s</body></html>"
-                             % (title, report % ("standards", "location.href='/t/quirks'")))
+                             % (title, report % ("standards",
+                                                 "setTimeout(()=>location.href='/t/quirks',2000)")))
         quirks = ("<html><head><title>Zarvok \xff\xfe</title></head>"
                   "<body style='border:7px solid red'>%s</body></html>" % (report % ("quirks", "")))
         self.add_raw_page("/t/quirks", quirks.encode("latin-1"))
@@ -252,6 +253,25 @@ class GameWindowTest(DisplayTest):
                      lambda e: e["view"] == "launcher")
         self.portal.add_page("/t/start", START_PAGE % self.game_url)
         self.open_in_launcher(self.portal.url("/t/start"))
+        # The long title is cut inside the logo strip: the rest of the bar and
+        # its buttons stay as they are.
+        l.wait_event("the long title in the bar", "game-title")
+        bar = read_bmp("game_titlebar.bmp")[15][0]
+
+        def bar_intact():
+            x, y, _, _ = self.geometry()
+            shown = self.pixels(x + FRAME + 300, y + FRAME + 15, 1, 1)[0][0]
+            try:
+                return (all(abs(a - b) <= 8 for a, b in zip(shown, bar))
+                        and self.shown_button("close") == "close")
+            except AssertionError:  # no button picture there (yet)
+                return False
+        # Once the title is drawn, the bar has been laid out around it.
+        wait_for("the long title drawn", lambda: self.title_pixels() > 20, timeout=3)
+        time.sleep(0.2)
+        self.assertTrue(bar_intact(), "the title bar and its buttons beside a long title")
+        self.save_screenshot("game-long-title.png")
+
         reports = {}
         for page in ("standards", "quirks"):
             hit = self.portal.wait_request(page + " page's report",
