@@ -12,7 +12,7 @@ TForm2::TForm2(Desktop& desktop, Forms& forms)
 
   auto& ev = view_->events;
   ev.OnResize = [this] { FormResize(); };
-  ev.OnNcHitTest = [this](std::int16_t x, std::int16_t y) { return NcHitTest(x, y); };
+  ev.OnNcHitTest = [this](std::int16_t x, std::int16_t y) { return WndProc(x, y); };
   ev.OnTitleBarMouseDown = [this](MouseButton b) { Panel1MouseDown(b); };
   ev.OnTitleBarDblClick = [this] { Panel1DblClick(); };
   ev.OnTitleBarPaint = [this] { Panel1WindowProc(PanelMessage::Paint); };
@@ -96,7 +96,7 @@ void TForm2::SetWindowMode(TGameWindowMode mode) {
   WebBrowser1().SetBounds(bb);
 }
 
-HitArea TForm2::NcHitTest(std::int16_t x, std::int16_t y) const {
+HitArea TForm2::WndProc(std::int16_t x, std::int16_t y) const {
   return GameHitTest(x, y, view_->Bounds(), FMaximized);
 }
 

@@ -24,7 +24,8 @@ class TForm2 {
   void FormResize();
   void FitBrowser();
   void SetWindowMode(TGameWindowMode mode);
-  HitArea NcHitTest(std::int16_t x, std::int16_t y) const;
+  // WM_NCHITTEST for a point of the window's own frame (x, y on the screen).
+  HitArea WndProc(std::int16_t x, std::int16_t y) const;
   void Panel1WindowProc(PanelMessage msg);
   void Panel1MouseDown(MouseButton button);
   void Panel1DblClick();
