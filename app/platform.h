@@ -47,9 +47,17 @@ class AppPlatform {
  public:
   virtual ~AppPlatform() = default;
   virtual void SetMessageHook(MessageHook hook) = 0;
+  // From inside the hook: sends the message being offered to its window at
+  // once, as the system's dialog handling does; it is not sent again
+  // whatever the hook answers.
+  virtual void DispatchMessage(const Message& msg) = 0;
   // Runs the message loop until Terminate.
   virtual void Run() = 0;
   virtual void Terminate() = 0;
+  // Marks the application and every window as going away: nothing more
+  // reaches the hook, and every window is hidden, which also ends any modal
+  // loop waiting on one.
+  virtual void Destroying() = 0;
   // The standard exception message box; the caller goes on afterwards.
   virtual void ShowException(const std::string& message) = 0;
   // Milliseconds since an arbitrary start, wrapping as a signed 32-bit value.

@@ -24,6 +24,7 @@ TForm2::TForm2(Desktop& desktop, Forms& forms)
   auto& browser = WebBrowser1().events;
   browser.OnDocumentComplete = [this](const std::string& u) { WebBrowser1DocumentComplete(u); };
   browser.OnDownloadComplete = [this] { WebBrowser1DownloadComplete(); };
+  ConnectKeysMenusAndExit();
 
   FormCreate();
 }

@@ -41,8 +41,22 @@ class TForm2 {
   void WebBrowser1DocumentComplete(const std::string& url);
   void WebBrowser1DownloadComplete();
 
+  // --- hot keys, the two menus and the tray icon ---
   // The application's message filter while the game runs.
   void AEMessage(const Message& msg, bool& handled);
+  void GraphicControl14Click();  // menu button: PopupMenu1
+  void N1Click();
+  void N2Click();
+  void N3Click();
+  void N4Click();
+  void N5Click();
+  void N6Click();
+  void N7Click();
+  void TrayIcon1Click();
+
+  // --- leaving the program ---
+  void GraphicControl11Click();  // close button
+  void ConfirmExit();
 
   GameView& View() { return *view_; }
   WebBrowser& WebBrowser1() { return view_->Browser(); }
@@ -54,6 +68,8 @@ class TForm2 {
   bool FGameStarted = false;
   std::int32_t FChannel = 0;
   std::int32_t FLastTitlePaint = 0;
+  // The browser's in-place active object, once obtained; never released.
+  void* FInPlaceActiveObject = nullptr;
 
  private:
   // Width and height of the restored mode, before the minimum size applies.
@@ -61,6 +77,11 @@ class TForm2 {
   void ApplyWindowOptions(const std::string& url);
   void SetChannel974Captions();
   void InstallMessageFilter();
+  void ConnectKeysMenusAndExit();
+  bool IsDialogMessage(const Message& msg);
+  void HideToTray();
+  void ShowFromTray();
+  void ExitSequence();
 
   Desktop& desktop_;
   Forms& forms_;

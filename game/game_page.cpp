@@ -54,8 +54,6 @@ void TForm2::InstallMessageFilter() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
 }
 
-void TForm2::AEMessage(const Message&, bool&) {}
-
 void TForm2::SetChannel974Captions() {
   for (const auto& c : kChannel974Captions) view_->SetMenuCaption(c.item, FromNarrowText(c.text));
 }

@@ -23,6 +23,9 @@ inline constexpr int kGameMenuItems = 7;
 // The captions the layout gives the menu items, in GameMenuItem order.
 inline constexpr const char* kGameMenuLayoutCaptions[kGameMenuItems] = {
     "刷新", "隱藏/顯示", "清理快取", "重置窗口", "退出", "退出", "打開"};
+// Their shortcut texts, only shown: the filter handles the keys themselves.
+inline constexpr const char* kGameMenuShortcutTexts[kGameMenuItems] = {"F5", "F9", "", "", "",
+                                                                       "", ""};
 
 // The layout's fixed measures, shared by the views so that they agree on
 // where the content panel lies inside the window.
@@ -55,6 +58,8 @@ class GameView {
     std::function<void()> OnMaximizeButton;  // GraphicControl12
     std::function<void()> OnRestoreButton;   // GraphicControl15
     std::function<void()> OnCloseButton;     // GraphicControl11
+    std::function<void(GameMenuItem item)> OnMenuItem;  // chosen in either menu
+    std::function<void()> OnTrayIconClick;              // TrayIcon1, left button
   };
   Events events;
 
@@ -88,6 +93,21 @@ class GameView {
 
   virtual void SetMenuCaption(GameMenuItem item, const std::string& caption) = 0;
   virtual void SetMenuItemVisible(GameMenuItem item, bool visible) = 0;
+
+  // GraphicControl13's outer bounds on the screen.
+  virtual Rect MinimizeButtonScreenBounds() const = 0;
+  // PopupMenu1 with its top-left corner at a point of the screen.
+  virtual void PopupMenu1At(int x, int y) = 0;
+  // TrayIcon1, hidden at first; its right button opens PopupMenu2.
+  virtual void SetTrayIconVisible(bool visible) = 0;
+  virtual bool TrayIconVisible() const = 0;
+  // A modal question owned by the window, with the buttons Yes and No and
+  // Yes the default, no icon; true when the answer is Yes.
+  virtual bool AskYesNo(const std::string& message, const std::string& title) = 0;
+  // The browser's in-place active object (null when none can be had) and
+  // its key translation, by which the page's own accelerators see a key.
+  virtual void* QueryInPlaceActiveObject() = 0;
+  virtual void TranslateAccelerator(void* object, const Message& msg) = 0;
 };
 
 }  // namespace zarvok

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_cache_view.h"
 
+#include "platform/gtk/event_trace.h"
+
 namespace zarvok::gtk {
 namespace {
 
@@ -183,6 +185,7 @@ void GtkCacheView::SetButton1Enabled(bool enabled) { gtk_widget_set_sensitive(bu
 void GtkCacheView::AddListBox1Line(const std::string& line) {
   GtkTreeIter end;
   gtk_list_store_insert_with_values(lines_, &end, -1, 0, line.c_str(), -1);
+  Trace("cache-line", {{"text", line}});
 }
 
 void GtkCacheView::SetWaitCursor(bool wait) {

@@ -103,10 +103,6 @@ MouseButton ButtonOf(guint button) {
 }  // namespace
 
 GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
-  for (int i = 0; i < kGameMenuItems; ++i) {
-    menu_captions_[i] = kGameMenuLayoutCaptions[i];
-    menu_visible_[i] = true;
-  }
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "Zarvok");
@@ -158,6 +154,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   gtk_widget_show_all(box);
   // A created window has its X window (and its role) even while hidden.
   gtk_widget_realize(window_);
+  menus_ = std::make_unique<GtkGameMenus>(app_, window_, events);
 }
 
 void GtkGameView::BuildTitleBar(GtkWidget* box) {
@@ -281,6 +278,7 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
 }
 
 GtkGameView::~GtkGameView() {
+  menus_.reset();
   browser_.reset();
   gtk_widget_destroy(window_);
   g_object_unref(window_);
@@ -353,12 +351,36 @@ void GtkGameView::SetTitleText(const std::string& text) {
 void GtkGameView::SetTitleVisible(bool v) { gtk_widget_set_visible(label_, v); }
 
 void GtkGameView::SetMenuCaption(GameMenuItem item, const std::string& caption) {
-  menu_captions_[static_cast<int>(item)] = caption;
+  menus_->SetCaption(item, caption);
 }
 
 void GtkGameView::SetMenuItemVisible(GameMenuItem item, bool visible) {
-  menu_visible_[static_cast<int>(item)] = visible;
+  menus_->SetItemVisible(item, visible);
 }
+
+Rect GtkGameView::MinimizeButtonScreenBounds() const {
+  const TControlRect& b = minimize_.BoundsRect();
+  int x = 0, y = 0, ox = bounds_.left, oy = bounds_.top;
+  gtk_widget_translate_coordinates(strip_->widget(), window_, b.Left, b.Top, &x, &y);
+  if (GdkWindow* w = gtk_widget_get_window(window_)) gdk_window_get_origin(w, &ox, &oy);
+  return {ox + x, oy + y, b.Width, b.Height};
+}
+
+void GtkGameView::PopupMenu1At(int x, int y) { menus_->PopupMenu1At(x, y); }
+void GtkGameView::SetTrayIconVisible(bool v) { menus_->SetTrayIconVisible(v); }
+bool GtkGameView::TrayIconVisible() const { return menus_->TrayIconVisible(); }
+
+bool GtkGameView::AskYesNo(const std::string& message, const std::string& title) {
+  return menus_->AskYesNo(message, title);
+}
+
+// The web view is its own active object: it takes keys through ordinary
+// dispatch, its editing commands and focus moves included.
+void* GtkGameView::QueryInPlaceActiveObject() { return browser_->view(); }
+
+// The page already had the key from the dialog handling's dispatch, which
+// is where WebKit runs its accelerators; a second pass would repeat them.
+void GtkGameView::TranslateAccelerator(void*, const Message&) {}
 
 void GtkGameView::RememberPress(const GdkEventButton* event) {
   // The press's own origin is the window's, exact even when no configure

@@ -11,6 +11,7 @@
 
 #include "controls/my_image.h"
 #include "game/game_view.h"
+#include "platform/gtk/gtk_game_menus.h"
 #include "platform/gtk/gtk_skinned_button.h"
 #include "platform/gtk/gtk_web_browser.h"
 
@@ -41,6 +42,13 @@ class GtkGameView final : public GameView {
   void SetTitleVisible(bool visible) override;
   void SetMenuCaption(GameMenuItem item, const std::string& caption) override;
   void SetMenuItemVisible(GameMenuItem item, bool visible) override;
+  Rect MinimizeButtonScreenBounds() const override;
+  void PopupMenu1At(int x, int y) override;
+  void SetTrayIconVisible(bool visible) override;
+  bool TrayIconVisible() const override;
+  bool AskYesNo(const std::string& message, const std::string& title) override;
+  void* QueryInPlaceActiveObject() override;
+  void TranslateAccelerator(void* object, const Message& msg) override;
 
  private:
   // The press that a move may start from; the move itself waits for the
@@ -89,8 +97,7 @@ class GtkGameView final : public GameView {
   PendingMove pending_move_;
   LastPress last_press_;
   GdkEventButton* press_ = nullptr;  // the press being reported, while it is
-  std::array<std::string, kGameMenuItems> menu_captions_;
-  std::array<bool, kGameMenuItems> menu_visible_;
+  std::unique_ptr<GtkGameMenus> menus_;  // PopupMenu1, PopupMenu2, TrayIcon1
 };
 
 }  // namespace zarvok::gtk

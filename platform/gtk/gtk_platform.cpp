@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_input_hold.h"
 
@@ -64,6 +66,10 @@ bool GtkDesktop::Offer(const Message& msg) {
 void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkDesktop*>(data);
   if (HoldForLater(event)) return;
+  // What the hook sends on itself is not sent again.  A modal loop that the
+  // hook opens brings events of its own, each with its own record.
+  Offered offered{event};
+  Offered* outer = std::exchange(self->offered_, &offered);
   Message msg;
   msg.target = EventWidget(event);
   bool context_menu_key = false;
@@ -84,16 +90,30 @@ void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
     default:
       break;
   }
-  if (msg.kind != MessageKind::Other && self->Offer(msg)) return;
-  if (context_menu_key) {
+  bool handled = msg.kind != MessageKind::Other && self->Offer(msg);
+  if (!handled && context_menu_key) {
     // The context-menu key is also a request for a context menu where the
     // focus is, and is filtered as one.
     Message cm;
     cm.kind = MessageKind::ContextMenu;
     cm.target = msg.target;
-    if (self->Offer(cm)) return;
+    handled = self->Offer(cm);
   }
-  gtk_main_do_event(event);
+  self->offered_ = outer;
+  if (!handled && !offered.dispatched) gtk_main_do_event(event);
+}
+
+void GtkDesktop::DispatchMessage(const Message&) {
+  if (!offered_ || offered_->dispatched) return;
+  offered_->dispatched = true;
+  gtk_main_do_event(offered_->event);
+}
+
+void GtkDesktop::Destroying() {
+  hook_ = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) gtk_widget_hide(GTK_WIDGET(w->data));
+  g_list_free(windows);
 }
 
 void GtkDesktop::Run() {

@@ -19,6 +19,8 @@ class GtkDesktop final : public Desktop {
   void SetMessageHook(MessageHook hook) override;
   void Run() override;
   void Terminate() override;
+  void DispatchMessage(const Message& msg) override;
+  void Destroying() override;
   void ShowException(const std::string& message) override;
   std::int32_t TickCount() override;
   Rect WorkArea() override;
@@ -32,6 +34,12 @@ class GtkDesktop final : public Desktop {
   FlashCacheApi& FlashCache() override { return flash_cache_; }
 
  private:
+  // The event being offered to the hook, and whether it was sent on.
+  struct Offered {
+    GdkEvent* event;
+    bool dispatched = false;
+  };
+
   static void OnEvent(GdkEvent* event, gpointer self);
   // Offers msg to the hook; returns whether the hook handled it.
   bool Offer(const Message& msg);
@@ -42,6 +50,7 @@ class GtkDesktop final : public Desktop {
   GtkUrlCache url_cache_;
   posix::FlashPlayerCache flash_cache_;
   bool quit_requested_ = false;
+  Offered* offered_ = nullptr;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;
 };

@@ -61,4 +61,32 @@ bool SimGameView::menu_visible(GameMenuItem item) const {
   return menu_items_visible[static_cast<int>(item)];
 }
 
+void SimGameView::PopupMenu1At(int x, int y) {
+  menu1_popups.emplace_back(x, y);
+  journal_->push_back("game.popup-menu1 " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void SimGameView::SetTrayIconVisible(bool v) {
+  tray_icon = v;
+  journal_->push_back(v ? "tray.show" : "tray.hide");
+}
+
+bool SimGameView::AskYesNo(const std::string& message, const std::string& title) {
+  questions.push_back({message, title});
+  journal_->push_back("game.ask " + title + ": " + message);
+  return answer_yes;
+}
+
+void SimGameView::TranslateAccelerator(void*, const Message& msg) {
+  translated_keys.push_back(msg.key);
+}
+
+void SimGameView::ChooseMenuItem(GameMenuItem item) {
+  if (menu_visible(item) && events.OnMenuItem) events.OnMenuItem(item);
+}
+
+void SimGameView::ClickTrayIcon() {
+  if (tray_icon && events.OnTrayIconClick) events.OnTrayIconClick();
+}
+
 }  // namespace zarvok::sim

@@ -1,7 +1,9 @@
 // The game window in memory.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game_view.h"
@@ -32,9 +34,33 @@ class SimGameView final : public GameView {
   void SetTitleVisible(bool v) override { title_visible = v; }
   void SetMenuCaption(GameMenuItem item, const std::string& c) override;
   void SetMenuItemVisible(GameMenuItem item, bool v) override;
+  Rect MinimizeButtonScreenBounds() const override { return minimize_button; }
+  void PopupMenu1At(int x, int y) override;
+  void SetTrayIconVisible(bool v) override;
+  bool TrayIconVisible() const override { return tray_icon; }
+  bool AskYesNo(const std::string& message, const std::string& title) override;
+  void* QueryInPlaceActiveObject() override { return in_place_object; }
+  void TranslateAccelerator(void* object, const Message& msg) override;
 
   const std::string& menu_caption(GameMenuItem item) const;
   bool menu_visible(GameMenuItem item) const;
+
+  // --- test side ---
+  // The player picks a menu item; a hidden one cannot be picked.
+  void ChooseMenuItem(GameMenuItem item);
+  // A left click on the tray icon, which only a shown icon gets.
+  void ClickTrayIcon();
+
+  struct Question {
+    std::string message, title;
+  };
+  std::vector<Question> questions;
+  bool answer_yes = false;
+  std::vector<std::pair<int, int>> menu1_popups;  // PopupMenu1's points
+  bool tray_icon = false;
+  Rect minimize_button{869, 106, 30, 30};
+  void* in_place_object = this;
+  std::vector<std::uint32_t> translated_keys;  // keys given to TranslateAccelerator
 
   SimWebBrowser browser;
   bool visible = false;

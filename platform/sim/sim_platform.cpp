@@ -18,6 +18,17 @@ void SimDesktop::Terminate() {
   journal.push_back("app.terminate");
 }
 
+void SimDesktop::DispatchMessage(const Message& msg) {
+  dispatched.push_back(msg);
+  journal.push_back("app.dispatch");
+}
+
+void SimDesktop::Destroying() {
+  destroying = true;
+  journal.push_back("app.destroying");
+  SetMessageHook(nullptr);
+}
+
 void SimDesktop::ShowException(const std::string& message) {
   exceptions.push_back(message);
   journal.push_back("app.exception " + message);

@@ -23,6 +23,8 @@ class SimDesktop final : public Desktop {
   void SetMessageHook(MessageHook hook) override;
   void Run() override;
   void Terminate() override;
+  void DispatchMessage(const Message& msg) override;
+  void Destroying() override;
   void ShowException(const std::string& message) override;
   std::int32_t TickCount() override { return tick; }
   Rect WorkArea() override { return work_area; }
@@ -50,6 +52,8 @@ class SimDesktop final : public Desktop {
   std::function<void()> during_run;     // what happens while the loop runs
   std::function<void(const std::string& what)> fail_on_create;
   bool terminated = false;
+  bool destroying = false;
+  std::vector<Message> dispatched;  // sent on from inside the hook
   std::int32_t tick = 0;
   Rect work_area{0, 0, 1920, 1040};
 

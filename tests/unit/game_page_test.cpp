@@ -128,13 +128,14 @@ TEST(GameEntries, LoadGameNavigationRepeatsTheWholeRequestAfterInstallingItsFilt
   w.browser().events.OnBeforeNavigate2 = [&](NavigationRequest&, bool&) {
     started_when_navigating = w.form->FGameStarted;
   };
-  // The launcher's filter swallows Ctrl+N; the game window's, for now, nothing.
+  // A stand-in for the launcher's filter handles everything; the game
+  // window's leaves a letter aimed outside its browser alone.
   w.d.SetMessageHook([](const Message&, bool& handled) { handled = true; });
-  const Message ctrl_n{MessageKind::KeyDown, vk::N, false, true, nullptr};
+  const Message letter{MessageKind::KeyDown, 'A', false, false, nullptr};
   w.d.journal.clear();
   w.form->LoadGameNavigation(887, Post("http://h/game?server=2&windowsize=max"));
 
-  EXPECT_FALSE(w.d.Dispatch(ctrl_n)) << "the launcher's filter was replaced";
+  EXPECT_FALSE(w.d.Dispatch(letter)) << "the launcher's filter was replaced";
   EXPECT_EQ(w.form->FChannel, 887);
   EXPECT_TRUE(w.form->FGameStarted);
   EXPECT_TRUE(started_when_navigating) << "the game counts as started before its request";
@@ -163,7 +164,7 @@ TEST(GameEntries, LoadGameUrlNavigatesPlainlyAndOnlyThenCountsTheGameAsStarted) 
   };
   w.d.SetMessageHook([](const Message&, bool& handled) { handled = true; });
   w.form->LoadGameUrl(17, "http://h/game?server=3&ch=17&client=pc");
-  EXPECT_FALSE(w.d.Dispatch({MessageKind::KeyDown, vk::N, false, true, nullptr}));
+  EXPECT_FALSE(w.d.Dispatch({MessageKind::KeyDown, 'A', false, false, nullptr}));
   EXPECT_EQ(w.form->FChannel, 17);
   EXPECT_TRUE(w.form->FGameStarted);
   EXPECT_FALSE(started_when_navigating);
