@@ -81,7 +81,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 Root FindRoot(const std::string& report) {
   const std::size_t first = report.find(';');
   const std::size_t second = first == std::string::npos ? first : report.find(';', first + 1);
-  RootState document_element, body;
+  RootState document_element = RootState::LookupError, body = RootState::LookupError;
   if (second == std::string::npos || !ParseState(report.substr(0, first), document_element) ||
       !ParseState(report.substr(first + 1, second - first - 1), body))
     return {};

@@ -84,7 +84,9 @@ GtkWidget* GtkGameMenus::NewMenu(GameMenuItem first, GameMenuItem last) {
 }
 
 void GtkGameMenus::Raise(GameMenuItem item) {
-  Trace("menu-item", {{"item", "N" + std::to_string(static_cast<int>(item) + 1)}});
+  std::string name = "N";
+  name += std::to_string(static_cast<int>(item) + 1);
+  Trace("menu-item", {{"item", name}});
   Guarded(app_, [this, item] {
     if (events_.OnMenuItem) events_.OnMenuItem(item);
   });
