@@ -7,6 +7,7 @@
 
 #include "app/url_text.h"
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_popup.h"
 #include "platform/gtk/gtk_web_context.h"
 
 namespace zarvok::gtk {
@@ -143,6 +144,8 @@ GtkWebBrowser::GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* 
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  // Nothing opens from window.open unless the view makes the new one.
+  g_signal_connect(view_, "create", G_CALLBACK(CreatePopupView), nullptr);
 }
 
 GtkWebBrowser::~GtkWebBrowser() {

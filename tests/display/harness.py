@@ -138,6 +138,13 @@ class Launcher:
     def windows(self):
         """Top-level windows of this process by role: {role: window}."""
         out = {}
+        for role, w in self.all_windows():
+            out.setdefault(role, w)
+        return out
+
+    def all_windows(self):
+        """Every top-level window of this process with its role, in stacking order."""
+        out = []
         role_atom = self.x.intern_atom("WM_WINDOW_ROLE")
         pid_atom = self.x.intern_atom("_NET_WM_PID")
         for w in self.x.screen().root.query_tree().children:
@@ -149,8 +156,12 @@ class Launcher:
             except Exception:
                 continue
             if role:
-                out.setdefault(role.value.decode(), w)
+                out.append((role.value.decode(), w))
         return out
+
+    def mapped_count(self, role):
+        return sum(1 for r, w in self.all_windows()
+                   if r == role and w.get_attributes().map_state == X.IsViewable)
 
     def window(self, role, timeout=20.0):
         return wait_for("a window with role %r" % role, lambda: self.windows().get(role), timeout)

@@ -1,0 +1,65 @@
+#include "platform/gtk/gtk_popup.h"
+
+#include <string>
+
+#include "app/url_text.h"
+#include "platform/gtk/event_trace.h"
+
+namespace zarvok::gtk {
+namespace {
+
+constexpr int kDefaultWidth = 1024, kDefaultHeight = 720;
+
+struct Popup {
+  GtkWidget* window;
+  WebKitWebView* view;
+};
+
+void OnReadyToShow(WebKitWebView* view, gpointer data) {
+  auto* popup = static_cast<Popup*>(data);
+  // Honour the size and place the page asked for, within reason.
+  WebKitWindowProperties* props = webkit_web_view_get_window_properties(view);
+  GdkRectangle geometry{0, 0, 0, 0};
+  webkit_window_properties_get_geometry(props, &geometry);
+  const int width = geometry.width >= 200 ? geometry.width : kDefaultWidth;
+  const int height = geometry.height >= 150 ? geometry.height : kDefaultHeight;
+  gtk_window_set_default_size(GTK_WINDOW(popup->window), width, height);
+  if (geometry.width > 0 && geometry.height > 0 && (geometry.x || geometry.y))
+    gtk_window_move(GTK_WINDOW(popup->window), geometry.x, geometry.y);
+  gtk_window_set_resizable(GTK_WINDOW(popup->window),
+                           webkit_window_properties_get_resizable(props));
+  const char* uri = webkit_web_view_get_uri(view);
+  Trace("popup-shown", {{"url", uri ? uri : ""}});
+  gtk_widget_show_all(popup->window);
+}
+
+void OnTitle(GObject*, GParamSpec*, gpointer data) {
+  auto* popup = static_cast<Popup*>(data);
+  const char* title = webkit_web_view_get_title(popup->view);
+  const std::string text = ValidUtf8(title && *title ? title : "Zarvok").substr(0, 256);
+  gtk_window_set_title(GTK_WINDOW(popup->window), text.c_str());
+}
+
+}  // namespace
+
+GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction*) {
+  auto* popup = new Popup{};
+  popup->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_role(GTK_WINDOW(popup->window), "portal-popup");
+  gtk_window_set_title(GTK_WINDOW(popup->window), "Zarvok");
+  gtk_window_set_position(GTK_WINDOW(popup->window), GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(popup->window), GTK_WIDGET(popup->view));
+  g_signal_connect(popup->view, "ready-to-show", G_CALLBACK(OnReadyToShow), popup);
+  g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitle), popup);
+  // window.close() from the page closes the window like its close button.
+  g_signal_connect_swapped(popup->view, "close", G_CALLBACK(gtk_widget_destroy), popup->window);
+  g_signal_connect_swapped(popup->window, "destroy",
+                           G_CALLBACK(+[](gpointer p) { delete static_cast<Popup*>(p); }),
+                           popup);
+  // The page may open further windows from here.
+  g_signal_connect(popup->view, "create", G_CALLBACK(CreatePopupView), nullptr);
+  return GTK_WIDGET(popup->view);
+}
+
+}  // namespace zarvok::gtk
