@@ -14,9 +14,10 @@ class StartupTest(DisplayTest):
         # Centred on a 1600x1000 screen, to the pixel of integer halving.
         self.assertEqual((x, y), ((root.width_in_pixels - 1134) // 2,
                                   (root.height_in_pixels - 691) // 2))
-        roles = l.windows()
-        self.assertIn("game", roles, "the game window is created at start")
-        self.assertIn("clean-cache", roles, "the cache dialog is created at start")
+        # Created during start-up, before the loop runs; the X server may
+        # hear of them a moment after the launcher's map.
+        wait_for("the game window and the cache dialog",
+                 lambda: {"game", "clean-cache"} <= set(l.windows()), timeout=5)
         self.assertFalse(l.mapped("game"))
         self.assertFalse(l.mapped("clean-cache"))
         l.screenshot(self.workdir + "/startup.png")
