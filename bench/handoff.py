@@ -23,7 +23,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import PORT, ROOT, Xvfb, build, portal_get, tree  # noqa: E402
+from startup import PORT, ROOT, Xvfb, build, portal_get, stop_all  # noqa: E402
 
 GAME = "http://127.0.0.1:%d/game?server=2&ch=989" % PORT
 START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
@@ -69,12 +69,7 @@ def one_run(launcher, href):
                 return (game[0]["time"] - at) * 1000.0
             time.sleep(0.005)
     finally:
-        family = tree(proc.pid)
-        proc.terminate()
-        proc.wait(timeout=10)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
-            time.sleep(0.05)
+        stop_all(proc)
         xvfb.stop()
         shutil.rmtree(home, ignore_errors=True)
 

@@ -78,6 +78,17 @@ def pss_kib(pids):
     return total
 
 
+def stop_all(proc):
+    """Ends the program and waits for every process under it: the next run
+    must not hear a late beacon from this one's web process."""
+    family = tree(proc.pid)
+    proc.terminate()
+    proc.wait(timeout=10)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
+        time.sleep(0.05)
+
+
 def one_run(argv):
     # A new X server per run: what one program starts on a display (a D-Bus
     # session, the accessibility bus) must not be found by the next.
@@ -104,13 +115,7 @@ def one_run(argv):
         time.sleep(1.0)
         pss = pss_kib(tree(proc.pid))
     finally:
-        family = tree(proc.pid)
-        proc.terminate()
-        proc.wait(timeout=10)
-        # The next run must not hear a late beacon from this one's web process.
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
-            time.sleep(0.05)
+        stop_all(proc)
         err.close()
         xvfb.stop()
         shutil.rmtree(home, ignore_errors=True)
