@@ -374,13 +374,16 @@ GAME_JS = """
   function clamp(v, lo, hi){ return v < lo ? lo : v > hi ? hi : v; }
   function resize(){
     var dpr = window.devicePixelRatio || 1;
-    var first = W === 0;
+    // A page loaded into a hidden browser starts with next to no room: lay
+    // the field out again once the window has its real size.
+    var first = W < 100 || H < 100;
     W = Math.max(1, window.innerWidth); H = Math.max(1, window.innerHeight);
     cv.width = Math.round(W * dpr); cv.height = Math.round(H * dpr);
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     if (first) { hero.x = W / 2; hero.y = H / 2; }
     hero.x = clamp(hero.x, hero.r, W - hero.r);
     hero.y = clamp(hero.y, hero.r, H - hero.r);
+    if (first && W >= 100 && H >= 100) runes = runes.map(function(){ return spawnRune(); });
     runes.forEach(function(r){ r.x = clamp(r.x, 24, W - 24); r.y = clamp(r.y, 40, H - 24); });
   }
   function spawnRune(){
