@@ -23,7 +23,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import PORT, ROOT, Xvfb, build, portal_get, stop_all  # noqa: E402
+from startup import PORT, ROOT, Xvfb, build, portal_get, start_portal, stop_all  # noqa: E402
 
 GAME = "http://127.0.0.1:%d/game?server=2&ch=989" % PORT
 START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
@@ -81,16 +81,9 @@ def main():
     args = ap.parse_args()
     build(args.build_dir)
     launcher = os.path.join(args.build_dir, "zarvok-launcher")
-    portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
-                               "--port", str(PORT), "--quiet"])
+    portal = start_portal()
     kinds = {"hand-off": "client://loadgame|" + GAME, "plain": GAME}
     try:
-        for _ in range(100):
-            try:
-                portal_get("/__health")
-                break
-            except OSError:
-                time.sleep(0.1)
         results = {k: [] for k in kinds}
         for _ in range(args.runs):
             for kind, href in kinds.items():

@@ -24,6 +24,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
+from procs import descendants  # noqa: E402
 from xserver import Xvfb  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -48,21 +49,7 @@ def portal_get(path, method="GET"):
 
 
 def tree(pid):
-    children = {}
-    for d in os.listdir("/proc"):
-        if d.isdigit():
-            try:
-                with open("/proc/%s/stat" % d) as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                children.setdefault(ppid, []).append(int(d))
-            except (OSError, ValueError, IndexError):
-                pass
-    out, todo = [pid], [pid]
-    while todo:
-        for c in children.get(todo.pop(), []):
-            out.append(c)
-            todo.append(c)
-    return out
+    return [pid] + descendants(pid)
 
 
 def pss_kib(pids):
@@ -76,6 +63,19 @@ def pss_kib(pids):
         except OSError:
             pass
     return total
+
+
+def start_portal():
+    """The demo portal on the demo table's port, once it answers."""
+    portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
+                               "--port", str(PORT), "--quiet"])
+    for _ in range(100):
+        try:
+            portal_get("/__health")
+            break
+        except OSError:
+            time.sleep(0.1)
+    return portal
 
 
 def stop_all(proc):
@@ -130,15 +130,8 @@ def main():
     build(args.build_dir)
     launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
     floor = [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]
-    portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
-                               "--port", str(PORT), "--quiet"])
+    portal = start_portal()
     try:
-        for _ in range(100):
-            try:
-                portal_get("/__health")
-                break
-            except OSError:
-                time.sleep(0.1)
         # One untimed run each: the first start pays for the disk cache.
         one_run(launcher)
         one_run(floor)

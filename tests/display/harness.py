@@ -7,7 +7,6 @@ Windows are found by their X11 role; input goes through xdotool.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -16,6 +15,7 @@ import urllib.request
 
 from Xlib import X, Xatom, display as xdisplay, protocol
 
+from procs import descendants
 from xserver import Xvfb
 
 SOURCE_DIR = os.environ.get("ZARVOK_SOURCE_DIR",
@@ -209,21 +209,7 @@ class Launcher:
 
     def descendants(self):
         """PIDs of every process started under the launcher (web processes)."""
-        children = {}
-        for d in os.listdir("/proc"):
-            if d.isdigit():
-                try:
-                    with open("/proc/%s/stat" % d) as f:
-                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                    children.setdefault(ppid, []).append(int(d))
-                except (OSError, IndexError, ValueError):
-                    pass
-        out, todo = [], [self.proc.pid]
-        while todo:
-            for c in children.get(todo.pop(), []):
-                out.append(c)
-                todo.append(c)
-        return out
+        return descendants(self.proc.pid)
 
     def stop(self):
         family = self.descendants() if self.proc.returncode is None else []

@@ -1,0 +1,22 @@
+"""The processes under a program (its web, network and sandbox processes),
+for the display tests and the benchmarks."""
+import os
+
+
+def descendants(pid):
+    """PIDs of every process started under pid, not counting pid itself."""
+    children = {}
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            try:
+                with open("/proc/%s/stat" % d) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(d))
+            except (OSError, IndexError, ValueError):
+                pass
+    out, todo = [], [pid]
+    while todo:
+        for c in children.get(todo.pop(), []):
+            out.append(c)
+            todo.append(c)
+    return out
