@@ -8,6 +8,7 @@
 
 #include "game/game_title.h"
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_first_frame.h"
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_images.h"
 
@@ -286,7 +287,10 @@ GtkGameView::~GtkGameView() {
 
 void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, event); }
 
-void GtkGameView::Show() { gtk_window_present(GTK_WINDOW(window_)); }
+void GtkGameView::Show() {
+  DrawFirstFrameDirect(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+}
 void GtkGameView::Hide() { gtk_widget_hide(window_); }
 bool GtkGameView::Visible() const { return gtk_widget_get_visible(window_); }
 
