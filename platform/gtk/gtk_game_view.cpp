@@ -279,6 +279,7 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
 }
 
 GtkGameView::~GtkGameView() {
+  CancelShow();
   menus_.reset();
   browser_.reset();
   gtk_widget_destroy(window_);
@@ -287,12 +288,31 @@ GtkGameView::~GtkGameView() {
 
 void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, event); }
 
+// The window counts as shown at once; mapping it waits for the handler that
+// showed it to return, so that a game page requested in that handler is on
+// its way while the window is laid out, mapped and focused.
 void GtkGameView::Show() {
-  DrawFirstFrameDirect(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  if (show_source_) return;
+  show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
+    auto* self = static_cast<GtkGameView*>(d);
+    self->show_source_ = 0;
+    DrawFirstFrameDirect(self->window_);
+    gtk_window_present(GTK_WINDOW(self->window_));
+    return G_SOURCE_REMOVE;
+  }, this, nullptr);
 }
-void GtkGameView::Hide() { gtk_widget_hide(window_); }
-bool GtkGameView::Visible() const { return gtk_widget_get_visible(window_); }
+
+void GtkGameView::Hide() {
+  CancelShow();
+  gtk_widget_hide(window_);
+}
+
+void GtkGameView::CancelShow() {
+  if (show_source_) g_source_remove(show_source_);
+  show_source_ = 0;
+}
+
+bool GtkGameView::Visible() const { return show_source_ || gtk_widget_get_visible(window_); }
 
 void GtkGameView::TakeSize(int width, int height) {
   const bool changed = width != bounds_.width || height != bounds_.height;

@@ -67,6 +67,7 @@ class GtkGameView final : public GameView {
   };
 
   void BuildTitleBar(GtkWidget* box);
+  void CancelShow();
   bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
   // Takes a new outer size; reports it when it differs from the last one.
@@ -94,6 +95,7 @@ class GtkGameView final : public GameView {
   TGraphicControl1 menu_, minimize_, maximize_, restore_, close_;
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
+  guint show_source_ = 0;  // a Show waiting to map the window
   PendingMove pending_move_;
   LastPress last_press_;
   GdkEventButton* press_ = nullptr;  // the press being reported, while it is
