@@ -27,6 +27,9 @@ constexpr int kLogoTailLeft = 136, kLogoTailWidth = 137;  // Image2
 constexpr int kTitleLeft = 152, kTitleTop = 8;           // Label1
 constexpr int kButtonSize = 30;
 
+// How long a shown window waits for its page to commit before it maps anyway.
+constexpr guint kShowWaitCapMs = 150;
+
 // Pictures live as long as the program; each file is decoded once.
 GdkPixbuf* Picture(const std::string& file) {
   static std::map<std::string, GdkPixbuf*> loaded;
@@ -288,18 +291,35 @@ GtkGameView::~GtkGameView() {
 
 void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, event); }
 
-// The window counts as shown at once; mapping it waits for the handler that
-// showed it to return, so that a game page requested in that handler is on
-// its way while the window is laid out, mapped and focused.
+// The window counts as shown at once.  Mapping it waits for the handler that
+// showed it to return and, when that handler asked for a page, for the page
+// to commit (a short while at most): the window's layout, mapping and first
+// frame then run beside the page's loading instead of holding up its request
+// and response, and the window does not open as an empty frame.
 void GtkGameView::Show() {
-  if (show_source_) return;
+  if (show_source_ || show_cap_source_) return;
   show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
     auto* self = static_cast<GtkGameView*>(d);
     self->show_source_ = 0;
-    DrawFirstFrameDirect(self->window_);
-    gtk_window_present(GTK_WINDOW(self->window_));
+    if (!self->browser_->NavigationPending()) {
+      self->Present();
+      return G_SOURCE_REMOVE;
+    }
+    self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer d) -> gboolean {
+      auto* self = static_cast<GtkGameView*>(d);
+      self->show_cap_source_ = 0;
+      self->Present();
+      return G_SOURCE_REMOVE;
+    }, self);
+    self->browser_->WhenSettled([self] { self->Present(); });
     return G_SOURCE_REMOVE;
   }, this, nullptr);
+}
+
+void GtkGameView::Present() {
+  CancelShow();
+  DrawFirstFrameDirect(window_);
+  gtk_window_present(GTK_WINDOW(window_));
 }
 
 void GtkGameView::Hide() {
@@ -309,10 +329,14 @@ void GtkGameView::Hide() {
 
 void GtkGameView::CancelShow() {
   if (show_source_) g_source_remove(show_source_);
-  show_source_ = 0;
+  if (show_cap_source_) g_source_remove(show_cap_source_);
+  show_source_ = show_cap_source_ = 0;
+  browser_->WhenSettled(nullptr);
 }
 
-bool GtkGameView::Visible() const { return show_source_ || gtk_widget_get_visible(window_); }
+bool GtkGameView::Visible() const {
+  return show_source_ || show_cap_source_ || gtk_widget_get_visible(window_);
+}
 
 void GtkGameView::TakeSize(int width, int height) {
   const bool changed = width != bounds_.width || height != bounds_.height;

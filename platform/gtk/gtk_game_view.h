@@ -67,6 +67,7 @@ class GtkGameView final : public GameView {
   };
 
   void BuildTitleBar(GtkWidget* box);
+  void Present();
   void CancelShow();
   bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
@@ -95,7 +96,8 @@ class GtkGameView final : public GameView {
   TGraphicControl1 menu_, minimize_, maximize_, restore_, close_;
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
-  guint show_source_ = 0;  // a Show waiting to map the window
+  guint show_source_ = 0;      // a Show waiting for its handler to return
+  guint show_cap_source_ = 0;  // and then at most this long for the page
   PendingMove pending_move_;
   LastPress last_press_;
   GdkEventButton* press_ = nullptr;  // the press being reported, while it is

@@ -223,6 +223,19 @@ void GtkWebBrowser::LoadPostForm(const NavigationRequest& req) {
 void GtkWebBrowser::Stop() {
   outstanding_.reset();
   webkit_web_view_stop_loading(view_);
+  Settle();
+}
+
+void GtkWebBrowser::WhenSettled(std::function<void()> done) {
+  settled_ = std::move(done);
+  if (settled_ && !outstanding_) Settle();
+}
+
+void GtkWebBrowser::Settle() {
+  if (!settled_) return;
+  auto done = std::move(settled_);
+  settled_ = nullptr;
+  Guarded(app_, done);
 }
 
 // Approved but never started, and nothing loading: a script on the old page
@@ -330,8 +343,10 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   req.native = HoldRequest(request);
   const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   if (self->RaiseBeforeNavigate(req, new_window ? "new-window" : "navigation")) {
-    if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
+    if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url)) {
       self->outstanding_.reset();
+      self->Settle();
+    }
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -381,6 +396,7 @@ void GtkWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       Guarded(self->app_, [&] {
         if (self->events.OnNavigateComplete2) self->events.OnNavigateComplete2(uri);
       });
+      self->Settle();
       break;
     case WEBKIT_LOAD_FINISHED:
       Trace("document-complete", {{"view", self->name_}, {"url", uri}});
@@ -402,6 +418,7 @@ gboolean GtkWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
   Trace("load-failed", {{"view", self->name_}, {"url", Str(uri)},
                         {"error", error ? error->message : ""}});
   if (self->outstanding_started_) self->outstanding_.reset();
+  self->Settle();
   return FALSE;  // the engine shows its error page
 }
 
@@ -423,6 +440,7 @@ void GtkWebBrowser::OnWebProcessTerminated(WebKitWebView* view,
   const int count = ++self->crashes_[uri];
   Trace("web-process-terminated",
         {{"view", self->name_}, {"url", uri}, {"count", std::to_string(count)}});
+  self->Settle();
   if (count == 1 && !uri.empty()) {
     webkit_web_view_reload(view);
     return;

@@ -42,6 +42,13 @@ class GtkWebBrowser final : public WebBrowser {
   void Focus() override;
   bool Contains(const void* target) const override;
 
+  // Whether a navigation asked of this browser has neither committed nor
+  // failed nor been stopped or cancelled yet.
+  bool NavigationPending() const { return outstanding_.has_value(); }
+  // Runs done once the pending navigation commits, fails or is dropped
+  // (at once when none is pending); an empty function forgets a waiting one.
+  void WhenSettled(std::function<void()> done);
+
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
@@ -59,6 +66,7 @@ class GtkWebBrowser final : public WebBrowser {
   void Load(const NavigationRequest& req);
   // Re-issues the outstanding navigation if a script has just aborted it.
   void ResumeAbortedNavigation();
+  void Settle();
 
   AppPlatform& app_;
   std::string name_;
@@ -72,6 +80,7 @@ class GtkWebBrowser final : public WebBrowser {
   bool outstanding_approved_ = false;  // its navigation policy said yes
   bool outstanding_started_ = false;   // and its load began after that
   bool has_document_ = false;
+  std::function<void()> settled_;
   // Crashes of the web process per address: the first reloads the page, a
   // second one shows an error page instead of reloading in a loop.
   std::map<std::string, int> crashes_;

@@ -1,5 +1,7 @@
 """The portal's game start hands the game over from the launcher to the game
 window, in every way a portal starts it."""
+import socket
+import time
 import unittest
 
 from harness import DisplayTest
@@ -72,6 +74,24 @@ class HandOffTest(DisplayTest):
         self.assert_handed_over()
         q = self.game_requests()[0]
         self.assertTrue(q["path"].endswith("client=pc"), q["path"])
+
+    def test_the_game_window_opens_while_the_game_server_keeps_silent(self):
+        # The window waits for its page only briefly: a game host that takes
+        # the request and never answers must not keep it closed.
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(4)
+        self.addCleanup(silent.close)
+        self.start_launcher(0)
+        self.launcher.wait_event("the first blank page", "document-complete")
+        game = "http://127.0.0.1:%d/game" % silent.getsockname()[1]
+        started = time.monotonic()
+        self.open_in_launcher("client://loadgame|" + game)
+        self.assert_handed_over()
+        self.assertLess(time.monotonic() - started, 5.0)
+        self.assertFalse([e for e in self.launcher.events("navigate-complete")
+                          if e["view"] == "game" and e["url"] == game],
+                         "the silent host's page never commits")
 
 
 if __name__ == "__main__":
