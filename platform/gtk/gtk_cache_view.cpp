@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_cache_view.h"
 
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_style.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -17,15 +18,6 @@ constexpr char kCss[] =
     "#TForm3 checkbutton check { margin: 0 4px 0 0; min-width: 13px; min-height: 13px; }"
     "#TForm3 entry { min-height: 0; padding-top: 0; padding-bottom: 0; }"
     "#TForm3 button { min-height: 0; padding: 0 4px; }";
-
-void AddCss(GtkWidget* window) {
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window),
-                                            GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
-}
 
 GtkWidget* Place(GtkWidget* surface, GtkWidget* widget, const Control& c) {
   gtk_widget_set_name(widget, c.name);
@@ -66,7 +58,7 @@ GtkCacheView::GtkCacheView(AppPlatform& app) : app_(app) {
   gtk_window_set_skip_taskbar_hint(w, TRUE);
   gtk_window_set_resizable(w, FALSE);
   gtk_widget_set_name(window_, "TForm3");
-  AddCss(window_);
+  StyleScreen(window_, kCss);
   // The close box only hides: the dialog and what it holds live on.
   g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
 

@@ -1,4 +1,4 @@
-// The three windows on GTK, gathered, and the styling helper they share.
+// The three windows on GTK, gathered.
 #pragma once
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,10 +10,3 @@
 #include "platform/gtk/gtk_game_view.h"
 #include "platform/gtk/gtk_launcher_view.h"
 #include "platform/gtk/gtk_web_browser.h"
-
-namespace zarvok::gtk {
-
-// Plain CSS for one widget, for colours the layouts fix.
-void StyleWidget(GtkWidget* widget, const char* css);
-
-}  // namespace zarvok::gtk

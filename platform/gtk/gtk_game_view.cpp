@@ -10,6 +10,7 @@
 #include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_first_frame.h"
 #include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
 
 namespace zarvok::gtk {

@@ -6,6 +6,7 @@
 
 #include "app/program_values.h"
 #include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
 
 namespace zarvok::gtk {
@@ -73,15 +74,6 @@ constexpr char kButtonCss[] =
     "button:active { background: linear-gradient(#3b2410, #5c3d1c); }";
 
 }  // namespace
-
-void StyleWidget(GtkWidget* widget, const char* css) {
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                 GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
-}
 
 GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   UseTahoma();
