@@ -302,16 +302,13 @@ void GtkGameView::Show() {
   show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
     auto* self = static_cast<GtkGameView*>(d);
     self->show_source_ = 0;
-    if (!self->browser_->NavigationPending()) {
-      self->Present();
-      return G_SOURCE_REMOVE;
-    }
     self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer d) -> gboolean {
       auto* self = static_cast<GtkGameView*>(d);
       self->show_cap_source_ = 0;
       self->Present();
       return G_SOURCE_REMOVE;
     }, self);
+    // At once when no page is pending.
     self->browser_->WhenSettled([self] { self->Present(); });
     return G_SOURCE_REMOVE;
   }, this, nullptr);

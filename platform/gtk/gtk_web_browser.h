@@ -42,11 +42,9 @@ class GtkWebBrowser final : public WebBrowser {
   void Focus() override;
   bool Contains(const void* target) const override;
 
-  // Whether a navigation asked of this browser has neither committed nor
-  // failed nor been stopped or cancelled yet.
-  bool NavigationPending() const { return outstanding_.has_value(); }
-  // Runs done once the pending navigation commits, fails or is dropped
-  // (at once when none is pending); an empty function forgets a waiting one.
+  // Runs done once the navigation asked of this browser last commits, fails,
+  // is stopped or is cancelled (at once when none is pending); an empty
+  // function forgets a waiting one.
   void WhenSettled(std::function<void()> done);
 
  private:
