@@ -11,19 +11,17 @@ Medians over the runs; the two kinds alternate.
 
   /usr/bin/python3 bench/handoff.py [--runs 9] [--build-dir build-bench]
 """
-import argparse
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import PORT, ROOT, Xvfb, build, portal_get, start_portal, stop_all  # noqa: E402
+from startup import (PORT, bench_args, build, end_session, fresh_session, portal_get,  # noqa: E402
+                     start_portal, stop_all)
 
 GAME = "http://127.0.0.1:%d/game?server=2&ch=989" % PORT
 START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
@@ -47,11 +45,7 @@ def add_login_page(href):
 
 
 def one_run(launcher, href):
-    xvfb = Xvfb()
-    home = tempfile.mkdtemp(prefix="zarvok-bench-")
-    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
-               XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
-               NO_AT_BRIDGE="1")
+    xvfb, home, env = fresh_session()
     portal_get("/__reset", "POST")
     add_login_page(href)
     proc = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL,
@@ -70,15 +64,11 @@ def one_run(launcher, href):
             time.sleep(0.005)
     finally:
         stop_all(proc)
-        xvfb.stop()
-        shutil.rmtree(home, ignore_errors=True)
+        end_session(xvfb, home)
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--runs", type=int, default=9)
-    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
-    args = ap.parse_args()
+    args = bench_args()
     build(args.build_dir)
     launcher = os.path.join(args.build_dir, "zarvok-launcher")
     portal = start_portal()

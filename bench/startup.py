@@ -89,13 +89,32 @@ def stop_all(proc):
         time.sleep(0.05)
 
 
-def one_run(argv):
-    # A new X server per run: what one program starts on a display (a D-Bus
-    # session, the accessibility bus) must not be found by the next.
+def fresh_session():
+    """A new X server and an empty HOME for one run: what one program starts
+    on a display (a D-Bus session, the accessibility bus) or leaves in its
+    folders must not be found by the next.  Returns (xvfb, home, env)."""
     xvfb = Xvfb()
     home = tempfile.mkdtemp(prefix="zarvok-bench-")
-    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
-               XDG_CONFIG_HOME=home + "/config", NO_AT_BRIDGE="1")
+    env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
+               XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
+               NO_AT_BRIDGE="1")
+    return xvfb, home, env
+
+
+def end_session(xvfb, home):
+    xvfb.stop()
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def bench_args():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
+    return ap.parse_args()
+
+
+def one_run(argv):
+    xvfb, home, env = fresh_session()
     portal_get("/__reset", "POST")
     t0 = time.time()
     err = open(os.path.join(home, "stderr"), "w+")
@@ -117,16 +136,12 @@ def one_run(argv):
     finally:
         stop_all(proc)
         err.close()
-        xvfb.stop()
-        shutil.rmtree(home, ignore_errors=True)
+        end_session(xvfb, home)
     return (beacon - t0) * 1000.0, pss / 1024.0
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--runs", type=int, default=9)
-    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
-    args = ap.parse_args()
+    args = bench_args()
     build(args.build_dir)
     launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
     floor = [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]
