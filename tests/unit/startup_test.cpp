@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
+#include "app/app_identity.h"
 #include "app/application.h"
 #include "app/program_values.h"
 #include "game/game_form.h"
@@ -178,3 +180,19 @@ TEST(LauncherHook, SwallowsCtrlNEverywhereAndRightButtonsInsideTheBrowser) {
 
 }  // namespace
 }  // namespace zarvok
+
+// Desktops match windows, entries and icons by this id, and a D-Bus name
+// element may not begin with a digit nor hold a minus sign.
+TEST(AppIdentity, OneValidIdPerChannel) {
+  struct Row { std::int32_t channel; const char* id; const char* exe; };
+  const Row rows[] = {
+      {989, "io.zarvok.Launcher.ch989", "zarvok-launcher-989"},
+      {0, "io.zarvok.Launcher.ch0", "zarvok-launcher-0"},                // test mode
+      {-7, "io.zarvok.Launcher.ch_7", "zarvok-launcher--7"},            // no '-' in the id
+      {INT32_MIN, "io.zarvok.Launcher.ch_2147483648", "zarvok-launcher--2147483648"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(zarvok::AppId(r.channel), r.id);
+    EXPECT_EQ(zarvok::InstalledExecutableName(r.channel), r.exe);
+  }
+}
