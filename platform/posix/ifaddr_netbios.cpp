@@ -4,6 +4,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,14 @@ unsigned char Complete(NCB& ncb, unsigned char code) {
 
 }  // namespace
 
-std::vector<LanAdapter> LanAdaptersOf(const ifaddrs* list) {
+bool IsPhysicalInterface(const std::string& name) {
+  // An interface name never holds '/', but the name must not walk the tree.
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    return false;
+  return access(("/sys/class/net/" + name + "/device").c_str(), F_OK) == 0;
+}
+
+std::vector<LanAdapter> LanAdaptersOf(const ifaddrs* list, const PhysicalTest& physical) {
   std::vector<LanAdapter> out;
   for (auto* i = list; i; i = i->ifa_next) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET || !i->ifa_name) continue;
@@ -38,6 +46,8 @@ std::vector<LanAdapter> LanAdaptersOf(const ifaddrs* list) {
   out.erase(std::unique(out.begin(), out.end(),
                         [](const LanAdapter& x, const LanAdapter& y) { return x.name == y.name; }),
             out.end());
+  std::stable_partition(out.begin(), out.end(),
+                        [&](const LanAdapter& a) { return physical(a.name); });
   // LANA_ENUM holds at most 254 numbers.
   if (out.size() > kAdapterListSize - 2) out.resize(kAdapterListSize - 2);
   return out;

@@ -2,8 +2,10 @@
 // interfaces.  Linux has no NetBIOS LAN adapters; the nearest thing, and what
 // the portal wants to see, is a network card's hardware address.  So every
 // non-loopback interface with a 6-byte hardware address counts as a LAN
-// adapter, numbered 0, 1, ... in the order of the interface names, which
-// stays the same from call to call and from start to start on one machine.
+// adapter.  Cards backed by a device come first, then virtual interfaces
+// (bridges, container and VM links), each group in the order of the
+// interface names: a bridge that comes and goes never renumbers the cards,
+// and the order stays the same from call to call and from start to start.
 #pragma once
 #include <array>
 #include <functional>
@@ -29,8 +31,15 @@ struct LanAdapter {
   std::array<unsigned char, 6> address;
 };
 
+// Whether an interface is backed by a device (a card), not a virtual link.
+using PhysicalTest = std::function<bool(const std::string& name)>;
+
+// True when /sys/class/net/<name>/device exists.
+bool IsPhysicalInterface(const std::string& name);
+
 // The LAN adapters in a getifaddrs list, in adapter-number order.
-std::vector<LanAdapter> LanAdaptersOf(const ifaddrs* list);
+std::vector<LanAdapter> LanAdaptersOf(const ifaddrs* list,
+                                      const PhysicalTest& physical = IsPhysicalInterface);
 
 // The LAN adapters of this machine now; false when the list cannot be read.
 bool SystemLanAdapters(std::vector<LanAdapter>& out);

@@ -110,6 +110,11 @@ std::optional<std::string> XdgShell::DesktopDirectory() {
   std::free(real);
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  // xdg-user-dirs switches a folder off by setting it to $HOME: such a user
+  // has no desktop, and a shortcut there would litter the home folder.
+  struct stat home_st;
+  if (stat(home.c_str(), &home_st) == 0 && home_st.st_dev == st.st_dev && home_st.st_ino == st.st_ino)
+    return std::nullopt;
   return path;
 }
 

@@ -67,11 +67,47 @@ TEST(LanAdaptersOf, KeepsNamedCardsWithASixByteAddressInNameOrder) {
   l.NoAddress("ppp0");
   l.Packet("enp3s0", {0x52, 0x54, 0x00, 0x00, 0x00, 0x01}, 0);  // down still counts
 
-  const auto adapters = LanAdaptersOf(l.Head());
+  const auto adapters = LanAdaptersOf(l.Head(), [](const std::string&) { return true; });
   std::vector<std::string> names;
   for (const auto& a : adapters) names.push_back(a.name);
   EXPECT_EQ(names, (std::vector<std::string>{"enp3s0", "eth0", "wlan0"}));
   EXPECT_EQ(adapters[1].address, (std::array<unsigned char, 6>{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+}
+
+// Channel 17's portal keys the player on adapter 0: a bridge that comes and
+// goes (docker0, br-…, virbr0 sort before enp…/eth0/wl…) must not renumber
+// the cards.
+TEST(LanAdaptersOf, NumbersCardsBeforeVirtualInterfaces) {
+  struct Row {
+    std::vector<const char*> present;  // interfaces in getifaddrs order
+    std::vector<std::string> expected;
+    const char* why;
+  };
+  const std::vector<std::string> cards = {"enp3s0", "eth0", "wlp2s0"};
+  const Row rows[] = {
+      {{"enp3s0", "wlp2s0"}, {"enp3s0", "wlp2s0"}, "cards alone: by name"},
+      {{"docker0", "enp3s0", "br-1f2e", "wlp2s0"}, {"enp3s0", "wlp2s0", "br-1f2e", "docker0"},
+       "bridges sort before the cards by name, yet come after them"},
+      {{"virbr0", "eth0", "veth9a"}, {"eth0", "veth9a", "virbr0"}, "a VM bridge and a container link"},
+      {{"docker0", "virbr0"}, {"docker0", "virbr0"}, "no card: the virtual ones by name"},
+  };
+  for (const Row& r : rows) {
+    InterfaceList l;
+    unsigned char n = 1;
+    for (const char* name : r.present) l.Packet(name, {0x02, 0, 0, 0, 0, n++});
+    std::vector<std::string> names;
+    for (const auto& a : LanAdaptersOf(l.Head(), [&](const std::string& name) {
+           return std::find(cards.begin(), cards.end(), name) != cards.end();
+         }))
+      names.push_back(a.name);
+    EXPECT_EQ(names, r.expected) << r.why;
+  }
+}
+
+TEST(IsPhysicalInterface, LoopbackAndNamesThatWalkTheTreeAreNotCards) {
+  EXPECT_FALSE(IsPhysicalInterface("lo"));
+  EXPECT_FALSE(IsPhysicalInterface(""));
+  EXPECT_FALSE(IsPhysicalInterface(".."));
 }
 
 IfaddrNetbios Fixed(std::vector<LanAdapter> adapters) {

@@ -119,7 +119,7 @@ TEST_F(XdgShellTest, FindsTheDesktopTheUserDirectoriesName) {
     const char* why;
     std::string user_dirs;          // "" for no user-dirs.dirs
     std::vector<std::string> dirs;  // folders to make below HOME
-    std::optional<std::string> desktop;  // below HOME; "." is HOME itself
+    std::optional<std::string> desktop;  // below HOME
   } cases[] = {
       {"nothing configured: $HOME/Desktop, as GLib has it", "", {"Desktop"}, "Desktop"},
       {"nothing configured and no Desktop: none, and none made", "", {}, std::nullopt},
@@ -127,8 +127,10 @@ TEST_F(XdgShellTest, FindsTheDesktopTheUserDirectoriesName) {
        "Mein Schreibtisch"},
       {"a configured folder that is missing", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"", {"Desktop"},
        std::nullopt},
-      {"configured as HOME itself: the user's desktop shows HOME", "XDG_DESKTOP_DIR=\"$HOME/\"", {},
-       "."},
+      {"configured as HOME itself: xdg-user-dirs' way of switching the desktop off",
+       "XDG_DESKTOP_DIR=\"$HOME/\"", {"Desktop"}, std::nullopt},
+      {"HOME by its absolute path counts the same", "XDG_DESKTOP_DIR=\"" + home + "\"", {},
+       std::nullopt},
       {"an absolute path", "XDG_DESKTOP_DIR=\"" + home + "/abs/desk/\"", {"abs/desk"}, "abs/desk"},
       {"shell escapes in the value", "XDG_DESKTOP_DIR=\"$HOME/say \\\"hi\\\" \\$5\"",
        {"say \"hi\" $5"}, "say \"hi\" $5"},
@@ -143,9 +145,7 @@ TEST_F(XdgShellTest, FindsTheDesktopTheUserDirectoriesName) {
     if (!c.user_dirs.empty()) UserDirs(c.user_dirs);
     for (const auto& d : c.dirs) fs::create_directories(Home() / d);
     const auto got = XdgShell().DesktopDirectory();
-    const auto want = !c.desktop ? std::nullopt
-                      : *c.desktop == "." ? std::optional(Home().string())
-                                          : std::optional((Home() / *c.desktop).string());
+    const auto want = c.desktop ? std::optional((Home() / *c.desktop).string()) : std::nullopt;
     EXPECT_EQ(got, want) << c.why;
     if (c.dirs.empty() && !c.desktop) {
       EXPECT_FALSE(fs::exists(Home() / "Desktop")) << c.why;
@@ -247,6 +247,15 @@ TEST_F(XdgShellTest, WritesNothingFromTheDesktopOrWithoutOne) {
   ShellFor elsewhere((Home() / "apps/zarvok-launcher").string());
   EnsureDesktopShortcut(elsewhere);
   EXPECT_FALSE(fs::exists(Home() / "Bureau"));
+  EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+}
+
+// xdg-user-dirs switches the desktop off with XDG_DESKTOP_DIR="$HOME": no
+// executable entry may land in the home folder at every start.
+TEST_F(XdgShellTest, WritesNothingIntoHomeWhenTheDesktopIsSwitchedOff) {
+  UserDirs("XDG_DESKTOP_DIR=\"$HOME\"");
+  ShellFor elsewhere((Home() / "apps/zarvok-launcher").string());
+  EnsureDesktopShortcut(elsewhere);
   EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
 }
 
