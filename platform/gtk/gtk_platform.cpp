@@ -90,15 +90,18 @@ void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
     default:
       break;
   }
-  bool handled = msg.kind != MessageKind::Other && self->Offer(msg);
-  if (!handled && context_menu_key) {
-    // The context-menu key is also a request for a context menu where the
-    // focus is, and is filtered as one.
+  bool handled = false;
+  if (context_menu_key) {
+    // The context-menu key is a request for a context menu where the focus
+    // is, and is filtered as one first: a request kept from the browser
+    // takes its key along, or the key would still reach the page and open
+    // the engine's own menu there.
     Message cm;
     cm.kind = MessageKind::ContextMenu;
     cm.target = msg.target;
     handled = self->Offer(cm);
   }
+  if (!handled && msg.kind != MessageKind::Other) handled = self->Offer(msg);
   self->offered_ = outer;
   if (!handled && !offered.dispatched) gtk_main_do_event(event);
 }
