@@ -66,6 +66,15 @@ class CatcherTest(DisplayTest):
         q = self.portal.wait_request("the game page", lambda q: q["path"] == "/game")[0]
         self.assertEqual((q["method"], q["body"]), ("POST", "server=3&token=a%26b+c"))
 
+    def test_a_meta_refresh_to_a_rejected_address_reaches_the_native_policy(self):
+        target = self.game_start(4)
+        self.portal.add_page("/t/meta", '<!DOCTYPE html><title>m</title>'
+                             '<meta http-equiv="refresh" content="0;url=%s">' % target)
+        self.open_page("/t/meta", wait_complete=False)
+        caught = self.wait_caught("navigation", lambda e: e["url"] == target)
+        self.assertEqual(caught["cancel"], "1")
+        self.launcher.wait_mapped("game")
+
     def test_addresses_the_engine_accepts_come_through_the_native_policy(self):
         self.open_page("/login?ch=0")
         nav = [e for e in self.launcher.events("before-navigate")
