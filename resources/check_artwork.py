@@ -40,7 +40,7 @@ PNGS = {
 }
 
 BACKGROUND = "launcher_background.png"
-BG_SIZE = (1115, 691)
+BG_SIZE = (1134, 691)
 # (x, y, w, h) of every control the launcher places over the background.
 OPAQUE_RECTS = {
     "browser": (370, 195, 675, 360),

@@ -31,7 +31,7 @@ PAGE = (0x0E, 0x09, 0x05)
 # Plain well behind the version label and the test controls.
 STATUS = (0x15, 0x0E, 0x09)
 
-BG_SIZE = (1115, 691)
+BG_SIZE = (1134, 691)  # the launcher window's size: drawn for it, never stretched
 BROWSER = (370, 195, 1045, 555)          # left, top, right, bottom (exclusive)
 CLOSE_AT = (1050, 60)
 CLOSE_SIZE = (36, 36)
@@ -355,11 +355,18 @@ def outline_parts(size):
                  (342, 14), (366, 26), (366, 46)]
     # Fins on the flanks and a pendant below break the rectangle so the window
     # reads as a crafted object rather than a plain box.
+    # The window resizes from its two last columns and rows, and only where
+    # the picture is opaque: the right fin, the pendant and a brace in the
+    # bottom-right corner reach those edges (past them, so that the edge
+    # pixels are whole) to give the player a right, a bottom and a corner grip.
+    W, H = size
     fin_l = [(x0 + 2, 300), (4, 340), (x0 + 2, 380)]
-    fin_r = [(x1 - 2, 300), (1112, 340), (x1 - 2, 380)]
-    cx = BG_SIZE[0] // 2
+    fin_r = [(x1 - 2, 300), (W + 1, 330), (W + 1, 350), (x1 - 2, 380)]
+    cx = (x0 + x1) // 2
     pendant = [(cx - 70, y1 - 4), (cx + 70, y1 - 4), (cx + 46, y1 + 14), (cx + 20, y1 + 24),
-               (cx, y1 + 40), (cx - 20, y1 + 24), (cx - 46, y1 + 14)]
+               (cx + 8, H + 1), (cx - 8, H + 1), (cx - 20, y1 + 24), (cx - 46, y1 + 14)]
+    brace = [(x1 - 34, y1 - 4), (x1 - 4, y1 - 34), (W + 1, y1 + 14), (W + 1, H + 1),
+             (x1 - 14, H + 1)]
     # Spurs at the four cut corners.
     spurs = [
         [(x0 + 10, y0 + 28), (x0 - 8, y0 - 6), (x0 + 28, y0 + 10)],
@@ -367,7 +374,7 @@ def outline_parts(size):
         [(x0 + 10, y1 - 28), (x0 - 8, y1 + 12), (x0 + 28, y1 - 10)],
         [(x1 - 10, y1 - 28), (x1 + 6, y1 + 12), (x1 - 28, y1 - 10)],
     ]
-    return body, crest_top, [fin_l, fin_r], pendant, spurs
+    return body, crest_top, [fin_l, fin_r], pendant, spurs + [brace]
 
 
 def shape_mask(size):

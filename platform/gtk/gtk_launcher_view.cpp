@@ -183,11 +183,11 @@ GtkLauncherView::~GtkLauncherView() {
   if (background_) g_object_unref(background_);
 }
 
-// Image1 at its own size.  The picture is 1115 pixels wide and the window
-// 1134: its artwork is drawn to the layout's window coordinates (the browser
-// well, the close button's ring, the buttons' corners), which a stretch to
-// the window's width would pull up to 18 pixels away from the controls.  The
-// 19 columns right of it show the window colour and so are see-through.
+// Image1 at its own size, which is the window's: its artwork is drawn to the
+// layout's window coordinates (the browser well, the close button's ring,
+// the buttons' corners) and reaches the right and bottom edges where the
+// player may take them to resize.  A larger window shows the window colour
+// beyond it, and so is see-through there.
 gboolean GtkLauncherView::OnDrawSurface(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* self = static_cast<GtkLauncherView*>(data);
   if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(self->surface_))))

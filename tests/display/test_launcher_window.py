@@ -135,9 +135,23 @@ class LauncherWindowTest(DisplayTest):
         l = self.start()
         x0, y0 = self.origin()
         close_before = self.screen().region(1050, 60, 36, 36)
-        # At full size the picture's outline keeps clear of the two last
-        # columns and rows, so those presses would pass through the window.
-        # A window made smaller (as a window manager may) has picture there.
+        # At its design size the picture reaches the two last columns and
+        # rows in three places: the right fin, the pendant and the corner
+        # brace.  Each is a grip the player can take.
+        design = [
+            ("the right fin resizes to the right", lambda w, h: (w - 1, 340), (40, 0)),
+            ("the pendant resizes downwards", lambda w, h: (566, h - 1), (0, 30)),
+            ("the corner brace resizes both ways", lambda w, h: (w - 1, h - 1), (20, 20)),
+        ]
+        for why, where, drag in design:
+            with self.subTest(why):
+                x, y, w, h = self.settled_geometry()
+                self.drag(where(1134, 691), *drag)
+                self.assertEqual(self.settled_geometry(), (x, y, w + drag[0], h + drag[1]))
+                self.xdo("windowsize", int(l.window("launcher").id), 1134, 691)
+                wait_for("the design size again", lambda: self.size() == (1134, 691), timeout=10)
+        # A window made smaller (as a window manager may) has picture all
+        # along its last columns and rows.
         wid = int(l.window("launcher").id)
         self.xdo("windowsize", wid, 1000, 600)
         wait_for("the smaller window", lambda: self.size() == (1000, 600), timeout=10)
