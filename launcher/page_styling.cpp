@@ -6,10 +6,10 @@
 // reports what it found as text, and the rules below decide on that report
 // in the order of their steps; nothing is read twice across a gap in which
 // the page could have changed.
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/program_values.h"
+#include "app/quoted_string.h"
 #include "app/url_text.h"
 #include "launcher/enter_form.h"
 
@@ -94,27 +94,6 @@ Root FindRoot(const std::string& report) {
   throw std::runtime_error("The page's root element could not be read.");
 }
 
-// A string literal of a script that evaluates to text exactly.
-std::string ScriptString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -123,8 +102,8 @@ void SetPropertyText(WebBrowser& browser, const PageObject& object, const std::s
   // The object is looked up inside the try, so a missing one fails the write
   // like a write that the object refuses.
   const std::string script = "(function () { try { var o = " + object.expression + "; o[" +
-                             ScriptString(name) + "] = " +
-                             ScriptString(ValidUtf8(FromNarrowText(text))) +
+                             QuotedString(name) + "] = " +
+                             QuotedString(ValidUtf8(FromNarrowText(text))) +
                              "; return 'written'; } catch (e) { return 'failed'; } })()";
   browser.ExecScript(script, [name](const ScriptResult& r) {
     // A page that went away before the script ran is not a failed write.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "app/quoted_string.h"
+
 namespace zarvok::gtk {
 namespace {
 
@@ -15,28 +17,6 @@ FILE* TraceFile() {
   return f;
 }
 
-void AppendJsonString(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 }  // namespace
 
 bool TraceEnabled() { return TraceFile() != nullptr; }
@@ -46,13 +26,13 @@ void Trace(const std::string& event,
   FILE* f = TraceFile();
   if (!f) return;
   std::string line = "{\"event\":";
-  AppendJsonString(line, event);
+  line += QuotedString(event);
   line += ",\"ms\":" + std::to_string(g_get_monotonic_time() / 1000);
   for (const auto& [k, v] : fields) {
     line += ',';
-    AppendJsonString(line, k);
+    line += QuotedString(k);
     line += ':';
-    AppendJsonString(line, v);
+    line += QuotedString(v);
   }
   line += "}\n";
   std::fputs(line.c_str(), f);
