@@ -14,14 +14,13 @@ Medians over the runs; the two kinds alternate.
 import json
 import os
 import statistics
-import subprocess
 import sys
 import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import (PORT, bench_args, build, end_session, fresh_session, portal_get,  # noqa: E402
-                     start_portal, stop_all)
+from startup import (PORT, Program, bench_args, build, end_session, fresh_session,  # noqa: E402
+                     portal_get, start_portal)
 
 GAME = "http://127.0.0.1:%d/game?server=2&ch=989" % PORT
 START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
@@ -48,13 +47,12 @@ def one_run(launcher, href):
     xvfb, home, env = fresh_session()
     portal_get("/__reset", "POST")
     add_login_page(href)
-    proc = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    program = Program([launcher], env, home)
     try:
         deadline = time.monotonic() + 60
         while True:
-            if time.monotonic() > deadline or proc.poll() is not None:
-                raise RuntimeError("no game beacon for %s" % href)
+            if time.monotonic() > deadline or program.proc.poll() is not None:
+                raise program.failed("no game beacon for %s" % href)
             log = json.loads(portal_get("/__requests"))
             start = [q for q in log if q["path"].startswith("/beacon?page=start&at=")]
             game = [q for q in log if q["path"].startswith("/beacon?page=game")]
@@ -63,7 +61,7 @@ def one_run(launcher, href):
                 return (game[0]["time"] - at) * 1000.0
             time.sleep(0.005)
     finally:
-        stop_all(proc)
+        program.stop()
         end_session(xvfb, home)
 
 

@@ -24,7 +24,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
-from procs import descendants  # noqa: E402
+from procs import descendants, running  # noqa: E402
 from xserver import Xvfb  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -85,7 +85,7 @@ def stop_all(proc):
     proc.terminate()
     proc.wait(timeout=10)
     deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in family):
+    while time.monotonic() < deadline and any(running(p) for p in family):
         time.sleep(0.05)
 
 
@@ -113,20 +113,38 @@ def bench_args():
     return ap.parse_args()
 
 
+class Program:
+    """One program started for a run, its standard error kept in the run's
+    HOME so that a failed run can say why."""
+
+    def __init__(self, argv, env, home):
+        self.argv = argv
+        self.err = open(os.path.join(home, "stderr"), "w+")
+        self.proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=self.err)
+
+    def failed(self, what):
+        self.err.flush()
+        self.err.seek(0)
+        return RuntimeError("%s: %s (exit status %s); its standard error:\n%s"
+                            % (self.argv[0], what, self.proc.poll(), self.err.read()[-3000:]))
+
+    def stop(self):
+        stop_all(self.proc)
+        self.err.close()
+
+
 def one_run(argv):
     xvfb, home, env = fresh_session()
     portal_get("/__reset", "POST")
     t0 = time.time()
-    err = open(os.path.join(home, "stderr"), "w+")
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=err)
+    program = Program(argv, env, home)
+    proc = program.proc
     try:
         deadline = time.monotonic() + 60
         beacon = None
         while beacon is None:
             if time.monotonic() > deadline or proc.poll() is not None:
-                err.seek(0)
-                raise RuntimeError("%s: no load beacon (exit %s)\n%s" % (argv[0], proc.poll(),
-                                                                        err.read()[-2000:]))
+                raise program.failed("no load beacon")
             for q in json.loads(portal_get("/__requests")):
                 if q["path"].startswith("/beacon?page=login"):
                     beacon = q["time"]
@@ -134,8 +152,7 @@ def one_run(argv):
         time.sleep(1.0)
         pss = pss_kib(tree(proc.pid))
     finally:
-        stop_all(proc)
-        err.close()
+        program.stop()
         end_session(xvfb, home)
     return (beacon - t0) * 1000.0, pss / 1024.0
 

@@ -15,7 +15,7 @@ import urllib.request
 
 from Xlib import X, Xatom, display as xdisplay, protocol
 
-from procs import descendants
+from procs import descendants, running
 from xserver import Xvfb
 
 SOURCE_DIR = os.environ.get("ZARVOK_SOURCE_DIR",
@@ -223,7 +223,7 @@ class Launcher:
         # Its web and network processes must be gone before another launcher
         # talks to the same portal.
         wait_for("the launcher's processes to end",
-                 lambda: not any(os.path.exists("/proc/%d" % p) for p in family), timeout=15)
+                 lambda: not any(running(p) for p in family), timeout=15)
         if not self.stderr.closed:
             self.x.close()
             self.stderr.close()

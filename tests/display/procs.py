@@ -20,3 +20,14 @@ def descendants(pid):
             out.append(c)
             todo.append(c)
     return out
+
+
+def running(pid):
+    """Whether pid is a live process.  An exited process that nobody reaps
+    (sandbox helpers whose parent is a PID 1 that does not reap) stays in
+    /proc as a zombie: it is gone for every purpose of ours."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
