@@ -5,9 +5,10 @@ namespace zarvok {
 // A D-Bus name element may not start with a digit, hence the "ch" prefix;
 // negative channels keep their sign as '_' for the same reason.
 std::string AppId(std::int32_t channel) {
-  std::string number = channel < 0 ? "_" + std::to_string(-static_cast<std::int64_t>(channel))
-                                   : std::to_string(channel);
-  return "io.zarvok.Launcher.ch" + number;
+  std::string id = "io.zarvok.Launcher.ch";
+  if (channel < 0) id += '_';
+  id += std::to_string(channel < 0 ? -static_cast<std::int64_t>(channel) : channel);
+  return id;
 }
 
 std::string InstalledExecutableName(std::int32_t channel) {
