@@ -12,40 +12,13 @@ import unittest
 
 from Xlib import X
 
-from harness import DisplayTest, wait_for
+from harness import GameDisplayTest, wait_for
 
 FRAME, BAR_PADDING, STRIP_WIDTH, CLOSE_X = 2, 5, 124, 93
 
-# A portal page that starts the game with a form POST to the game scheme,
-# which the launcher hands over with its body.
-POST_START = """<!DOCTYPE html><title>start</title>
-<form id="f" method="post" action="client://loadgame|%s">
-<input name="server" value="2"><input name="token" value="abc123"></form>
-<script>onload = () => setTimeout(() => document.getElementById('f').requestSubmit(), 100);</script>"""
 
-
-class GameKeysTest(DisplayTest):
+class GameKeysTest(GameDisplayTest):
     channel = 0
-
-    def start_game(self):
-        l = self.start_launcher()
-        l.wait_event("the first blank page", "document-complete",
-                     lambda e: e["view"] == "launcher")
-        self.game_url = self.portal.url("/game?server=2&ch=0")
-        self.portal.add_page("/t/start", POST_START % self.game_url)
-        self.open_in_launcher(self.portal.url("/t/start"))
-        l.wait_mapped("game")
-        l.wait_event("the game page in the game window", "document-complete",
-                     lambda e: e["view"] == "game" and e["url"] == self.game_url)
-        return l
-
-    def game_requests(self, method):
-        return [q for q in self.portal.requests()
-                if q["path"] == "/game?server=2&ch=0" and q["method"] == method]
-
-    def point_at_page(self):
-        x, y, w, h = self.launcher.geometry("game")
-        self.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
 
     def test_f5_reloads_a_posted_game_page_as_a_get(self):
         self.start_game()
@@ -71,6 +44,16 @@ class GameKeysTest(DisplayTest):
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (tray.terminate(), tray.wait(timeout=10)))
         l = self.start_game()
+        # Widened from its left edge first: it must come back where and as
+        # large as it was, not centred again.
+        x, y, w, h = l.geometry("game")
+        self.xdo("mousemove", "--sync", x + 1, y + h // 2)
+        self.xdo("mousedown", 1)
+        self.xdo("mousemove", "--sync", x - 119, y + h // 2)
+        self.xdo("mouseup", 1)
+        placed = wait_for("the window widened", lambda: l.geometry("game")[2] == w + 120
+                          and l.geometry("game"), timeout=10)
+        self.assertEqual(placed, (x - 120, y, w + 120, h))
         self.point_at_page()
         self.xdo("key", "F9")
         wait_for("the game window to go", lambda: not l.mapped("game"), timeout=10)
@@ -80,6 +63,7 @@ class GameKeysTest(DisplayTest):
         l.screenshot(os.path.join(self.workdir, "tray.png"))
         self.click(x + w // 2, y + h // 2)
         l.wait_mapped("game", timeout=10)
+        self.assertEqual(l.geometry("game"), placed)
         wait_for("the tray icon to go", lambda: not self.tray_icon(), timeout=10)
 
         # And F9 once more hides it again: the key works both ways.
