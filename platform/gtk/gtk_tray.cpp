@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+// A tray that owns its selection but has not taken a shown icon in by then
+// is hung, and the window hidden to it would be out of reach.
+constexpr guint kEmbedWaitSeconds = 10;
 
 // GtkStatusIcon is deprecated in favour of desktop-specific panels, yet it
 // is what an XEmbed system tray shows; its calls are kept in this file.
@@ -109,6 +112,10 @@ GtkTray::GtkTray(std::string app_id, GtkWidget* menu, GtkWidget* activate_item, 
                      Trace("tray-embedded", {{"embedded", embedded ? "1" : "0"}});
                      const bool was = self->embedded_;
                      self->embedded_ = embedded;
+                     if (embedded && self->embed_wait_) {
+                       g_source_remove(self->embed_wait_);
+                       self->embed_wait_ = 0;
+                     }
                      // The tray quit while it held the icon.
                      if (was && !embedded) self->Lose(Kind::XEmbed);
                    }),
@@ -117,6 +124,7 @@ GtkTray::GtkTray(std::string app_id, GtkWidget* menu, GtkWidget* activate_item, 
 }
 
 GtkTray::~GtkTray() {
+  if (embed_wait_) g_source_remove(embed_wait_);
   g_cancellable_cancel(cancel_);
   g_clear_object(&cancel_);
   if (name_watch_) g_bus_unwatch_name(name_watch_);
@@ -241,8 +249,11 @@ void GtkTray::SetVisible(bool visible) {
     shown_ = Kind::Hidden;
     if (was == Kind::StatusNotifier)
       app_indicator_set_status(APP_INDICATOR(indicator_), APP_INDICATOR_STATUS_PASSIVE);
-    if (was == Kind::XEmbed)
+    if (was == Kind::XEmbed) {
+      if (embed_wait_) g_source_remove(embed_wait_);
+      embed_wait_ = 0;
       ZARVOK_STATUS_ICON(gtk_status_icon_set_visible(GTK_STATUS_ICON(status_icon_), FALSE));
+    }
     return;
   }
   if (shown_ != Kind::Hidden) return;
@@ -254,6 +265,12 @@ void GtkTray::SetVisible(bool visible) {
     shown_ = Kind::XEmbed;
     embedded_ = false;
     ZARVOK_STATUS_ICON(gtk_status_icon_set_visible(GTK_STATUS_ICON(status_icon_), TRUE));
+    embed_wait_ = g_timeout_add_seconds(kEmbedWaitSeconds, +[](gpointer d) -> gboolean {
+      auto* self = static_cast<GtkTray*>(d);
+      self->embed_wait_ = 0;
+      self->Lose(Kind::XEmbed);
+      return G_SOURCE_REMOVE;
+    }, this);
     Trace("tray-shown", {{"kind", "xembed"}});
   }
 }

@@ -51,6 +51,7 @@ class GtkTray {
   GObject* status_icon_ = nullptr;  // GtkStatusIcon
   GObject* indicator_ = nullptr;    // AppIndicator, made when first shown
   bool embedded_ = false;
+  guint embed_wait_ = 0;  // a shown XEmbed icon not yet taken in
   Kind shown_ = Kind::Hidden;
 
   GCancellable* cancel_ = nullptr;

@@ -256,9 +256,9 @@ class Openbox:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"))
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                     stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(workdir, "openbox.err"), "w"))
+        with open(os.path.join(workdir, "openbox.err"), "w") as err:
+            self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                         stdout=subprocess.DEVNULL, stderr=err)
         x = xdisplay.Display(display)
         check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         try:
@@ -283,11 +283,11 @@ class StatusNotifierBus:
 
     def __init__(self, workdir):
         self.log = os.path.join(workdir, "sni-watcher.jsonl")
-        self.proc = subprocess.Popen(
-            ["dbus-run-session", "--", PYTHON,
-             os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py"),
-             self.log, "--lifetime", "600"],
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "sni-watcher.err"), "w"))
+        with open(os.path.join(workdir, "sni-watcher.err"), "w") as err:
+            self.proc = subprocess.Popen(
+                ["dbus-run-session", "--", PYTHON,
+                 os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py"),
+                 self.log, "--lifetime", "600"], stdout=subprocess.DEVNULL, stderr=err)
         ready = wait_for("the StatusNotifier watcher", lambda: self.proc.poll() is not None
                          or self._events("ready"), timeout=15)
         if self.proc.poll() is not None:
@@ -334,6 +334,11 @@ class StatusNotifierBus:
         self.call(item[0], menu, "com.canonical.dbusmenu", "Event", "(isvu)",
                   (entry_id, "clicked", GLib.Variant("s", ""), 0))
 
+    def panel_quits(self):
+        """The watcher leaves the bus; the bus itself stays."""
+        os.kill(self.watcher_pid, 10)  # SIGUSR1
+        wait_for("the watcher to go", lambda: self._events("gone"), timeout=10)
+
     def stop(self):
         self.bus.close_sync(None)
         # dbus-run-session ends its bus when its child ends; ended itself,
@@ -343,6 +348,33 @@ class StatusNotifierBus:
         except ProcessLookupError:
             pass
         self.proc.wait(timeout=10)
+
+
+class HungTray:
+    """An XEmbed system tray that owns the tray selection and never answers,
+    as a hung panel does."""
+
+    def __init__(self, display_name):
+        self.x = xdisplay.Display(display_name)
+        self.window = self.x.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.window.set_selection_owner(self.x.intern_atom("_NET_SYSTEM_TRAY_S0"), X.CurrentTime)
+        self.x.sync()
+        self.closed = False
+
+    def close(self):
+        if not self.closed:
+            self.closed = True
+            self.window.destroy()
+            self.x.close()
+
+
+def tray_selection_owned(display):
+    """Whether an XEmbed system tray runs on the display's screen 0."""
+    x = xdisplay.Display(display)
+    try:
+        return x.get_selection_owner(x.intern_atom("_NET_SYSTEM_TRAY_S0")) != X.NONE
+    finally:
+        x.close()
 
 
 def xdotool(display, *args):

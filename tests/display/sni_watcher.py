@@ -4,7 +4,7 @@ org.kde.StatusNotifierWatcher on that bus, answers that a host is
 registered, and writes one JSON line per event to the file named by its
 argument: first {"event": "ready", "address": ..., "pid": ...}, then
 {"event": "item", "sender": ..., "path": ...} for each registered item.
-It ends by itself after --lifetime seconds, so it never outlives a test.
+SIGUSR1 gives the name up, as a panel that quits does.  It ends by itself after --lifetime seconds, so it never outlives a test.
 """
 import argparse
 import json
@@ -67,10 +67,18 @@ def main():
     def on_name(bus, name):
         write(event="ready", address=os.environ["DBUS_SESSION_BUS_ADDRESS"], pid=os.getpid())
 
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus, on_name,
-                     lambda *a: loop.quit())
+    owner = Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus,
+                             on_name, lambda *a: loop.quit())
+
+    def panel_quits():
+        Gio.bus_unown_name(owner)
+        write(event="gone")
+        return GLib.SOURCE_REMOVE
+
     GLib.timeout_add(int(args.lifetime * 1000), loop.quit)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, loop.quit)  # SIGTERM
+    # SIGUSR1: the panel quits, the bus stays.
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 10, panel_quits)
     loop.run()
 
 

@@ -1,7 +1,8 @@
 """The game window's hot keys, tray icon and exit question in the real
 program: F5 reloads the game page as a plain GET, F9 hides the window to
-the tray and a click on the tray icon brings it back, and the close
-question ends the program only on Yes, with exit code 0.
+the tray and a click on the tray icon (or the tray's quitting) brings it
+back where it was, and the close question ends the program only on Yes,
+with exit code 0.
 
 Xvfb runs without a window manager, so the pointer's window has the
 keyboard; Debian's stand-alone trayer is the notification area.
@@ -12,7 +13,7 @@ import unittest
 
 from Xlib import X
 
-from harness import GameDisplayTest, wait_for
+from harness import GameDisplayTest, HungTray, tray_selection_owned, wait_for
 
 FRAME, BAR_PADDING, STRIP_WIDTH, CLOSE_X = 2, 5, 124, 93
 
@@ -43,6 +44,8 @@ class GameKeysTest(GameDisplayTest):
             env=dict(os.environ, DISPLAY=self.xvfb.display),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (tray.terminate(), tray.wait(timeout=10)))
+        wait_for("trayer to take the tray", lambda: tray_selection_owned(self.xvfb.display),
+                 timeout=15)
         l = self.start_game()
         # Widened from its left edge first: it must come back where and as
         # large as it was, not centred again.
@@ -70,6 +73,29 @@ class GameKeysTest(GameDisplayTest):
         self.point_at_page()
         self.xdo("key", "F9")
         wait_for("the game window to go again", lambda: not l.mapped("game"), timeout=10)
+        wait_for("the tray to take the icon in again",
+                 lambda: len([e for e in l.events("tray-embedded") if e["embedded"] == "1"]) == 2,
+                 timeout=10)
+
+        # The tray quits while it holds the icon: the window comes back.
+        tray.terminate()
+        tray.wait(timeout=10)
+        l.wait_mapped("game", timeout=10)
+        self.assertEqual(l.geometry("game"), placed)
+
+    def test_a_tray_that_never_takes_the_icon_in_gives_the_window_back(self):
+        tray = HungTray(self.xvfb.display)
+        self.addCleanup(tray.close)
+        l = self.start_game()
+        self.point_at_page()
+        self.xdo("key", "F9")
+        wait_for("the game window to go", lambda: not l.mapped("game"), timeout=10)
+        l.wait_event("the icon shown in the XEmbed tray", "tray-shown",
+                     lambda e: e["kind"] == "xembed", timeout=10)
+        # The launcher waits ten seconds for the tray.
+        l.wait_mapped("game", timeout=30)
+        self.assertEqual(len(l.events("tray-lost")), 1)
+        tray.close()  # while its X server is still there
 
     def tray_icon(self):
         """The launcher's tray icon as embedded in the tray: x, y, w, h."""

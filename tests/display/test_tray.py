@@ -8,7 +8,7 @@ openbox as the window manager.
   AppIndicator extension): F9 hides the window and registers an item named
   after the program's identity, whose menu holds the tray menu's two
   entries; the menu's "打開" or the item's activation brings the window
-  back where it was.
+  back where it was, and so does the panel's quitting.
 
 The XEmbed tray (trayer) is test_game_keys's.
 """
@@ -108,6 +108,16 @@ class TrayTest(GameDisplayTest):
         l.wait_mapped("game", timeout=10)
         self.assertEqual(l.geometry("game"), placed)
         self.assertEqual(len(bus.items()), 1, "one item for the whole run")
+
+        # The panel quits while the window is hidden in it: the window comes
+        # back, and F9 now minimises, as with no tray.
+        self.press_f9()
+        wait_for("the game window to go once more", lambda: not l.mapped("game"), timeout=10)
+        bus.panel_quits()
+        l.wait_mapped("game", timeout=10)
+        self.press_f9()
+        wait_for("the game window iconified", lambda: l.wm_state("game") == "iconic",
+                 timeout=10)
 
 
 if __name__ == "__main__":
