@@ -96,6 +96,7 @@ class TrayTest(GameDisplayTest):
         bus.click_menu_entry(item, entries[1][0])
         l.wait_mapped("game", timeout=10)
         self.assertEqual(l.geometry("game"), placed, "back where and as large as it was")
+        l.screenshot(os.path.join(self.workdir, "back-from-the-item.png"))
         wait_for("the item passive again", lambda: bus.item_property(item, "Status") == "Passive",
                  timeout=10)
 
