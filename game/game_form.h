@@ -81,6 +81,7 @@ class TForm2 {
   bool IsDialogMessage(const Message& msg);
   void HideToTray();
   void ShowFromTray();
+  bool ShownOnDesktop() const;
   void ExitSequence();
 
   Desktop& desktop_;

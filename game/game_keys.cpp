@@ -54,7 +54,7 @@ void TForm2::AEMessage(const Message& msg, bool& handled) {
         break;
       case vk::F9:
         if (FGameStarted) {
-          if (view_->Visible())
+          if (ShownOnDesktop())
             HideToTray();
           else
             ShowFromTray();

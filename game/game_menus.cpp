@@ -23,6 +23,9 @@ void TForm2::ConnectKeysMenusAndExit() {
   // window and no tray icon.
   ev.OnCloseRequest = [this] { ConfirmExit(); };
   ev.OnTrayIconClick = [this] { TrayIcon1Click(); };
+  ev.OnTrayLost = [this] {
+    if (!view_->Visible()) ShowFromTray();
+  };
   ev.OnMenuItem = [this](GameMenuItem item) {
     switch (item) {
       case GameMenuItem::N1: N1Click(); break;
@@ -41,9 +44,21 @@ void TForm2::GraphicControl14Click() {
   view_->PopupMenu1At(minimize.left - kMenuLeftOfMinimize, minimize.top + kMenuBelowMinimize);
 }
 
+// With no tray on the desktop the window is minimised instead of hidden, so
+// that it stays on the taskbar and the game is never left without a window.
 void TForm2::HideToTray() {
+  if (!view_->HasTray()) {
+    view_->Minimize();
+    return;
+  }
   view_->Hide();
   view_->SetTrayIconVisible(true);
+}
+
+// Where hiding minimises, F9 on the minimised window brings it back as F9
+// on a hidden one does.
+bool TForm2::ShownOnDesktop() const {
+  return view_->Visible() && (view_->HasTray() || !view_->Minimized());
 }
 
 void TForm2::ShowFromTray() {
@@ -54,6 +69,10 @@ void TForm2::ShowFromTray() {
 void TForm2::N1Click() { RefreshGame(); }
 
 void TForm2::N2Click() {
+  if (!view_->HasTray()) {
+    view_->Minimize();
+    return;
+  }
   view_->SetTrayIconVisible(true);
   view_->Hide();
 }

@@ -60,6 +60,9 @@ class GameView {
     std::function<void()> OnCloseButton;     // GraphicControl11
     std::function<void(GameMenuItem item)> OnMenuItem;  // chosen in either menu
     std::function<void()> OnTrayIconClick;              // TrayIcon1, left button
+    // The tray that showed TrayIcon1 went away (its panel quit or
+    // restarted): a window hidden to it has no way back left.
+    std::function<void()> OnTrayLost;
   };
   Events events;
 
@@ -78,6 +81,7 @@ class GameView {
   // Panel2, the content panel below the title bar, at the current bounds.
   virtual Size ContentSize() const = 0;
   virtual void Minimize() = 0;
+  virtual bool Minimized() const = 0;
   // Starts the system's move loop from the press being reported.
   virtual void BeginMoveDrag() = 0;
   // Repaints the whole window at once.
@@ -101,6 +105,10 @@ class GameView {
   // TrayIcon1, hidden at first; its right button opens PopupMenu2.
   virtual void SetTrayIconVisible(bool visible) = 0;
   virtual bool TrayIconVisible() const = 0;
+  // Whether the desktop shows tray icons at this moment.  Many do not (a
+  // stock GNOME session, a bare window manager), and there a window hidden
+  // to the tray could never be brought back.
+  virtual bool HasTray() const = 0;
   // A modal question owned by the window, with the buttons Yes and No and
   // Yes the default, no icon; true when the answer is Yes.
   virtual bool AskYesNo(const std::string& message, const std::string& title) = 0;

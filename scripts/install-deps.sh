@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
+  # the tray's StatusNotifier item
+  libayatana-appindicator3-dev
   # the web process sandbox
   bubblewrap xdg-dbus-proxy
   # fonts for the Chinese captions and portal pages
@@ -14,6 +16,9 @@ packages=(
   fonts-wine
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
+  # the tray tests: a window manager, a private session bus and a
+  # StatusNotifier watcher written with GLib's D-Bus API
+  openbox dbus python3-gi gir1.2-glib-2.0
 )
 
 missing=()

@@ -1,59 +1,35 @@
 #include "platform/gtk/gtk_game_menus.h"
 
+#include <utility>
+
+#include "app/app_identity.h"
+#include "app/program_values.h"
 #include "platform/gtk/event_trace.h"
-#include "platform/gtk/gtk_images.h"
 
 namespace zarvok::gtk {
-namespace {
-
-// GtkStatusIcon is deprecated in favour of desktop-specific panels, yet it
-// is what an XEmbed system tray (and so every stand-alone tray) shows; its
-// calls are kept in this file.
-#define ZARVOK_STATUS_ICON(call) \
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS call; G_GNUC_END_IGNORE_DEPRECATIONS
-
-}  // namespace
 
 GtkGameMenus::GtkGameMenus(AppPlatform& app, GtkWidget* owner, GameView::Events& events)
     : app_(app), owner_(owner), events_(events) {
   menu1_ = NewMenu(GameMenuItem::N1, GameMenuItem::N5);
   menu2_ = NewMenu(GameMenuItem::N6, GameMenuItem::N7);
-
-  GdkPixbuf* picture = LoadPixbuf("tray_icon.png");
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkStatusIcon* tray = picture ? gtk_status_icon_new_from_pixbuf(picture)
-                                : gtk_status_icon_new_from_icon_name("applications-games");
-  gtk_status_icon_set_visible(tray, FALSE);
-  gtk_status_icon_set_title(tray, "Zarvok");
-  gtk_status_icon_set_tooltip_text(tray, "Zarvok");
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  if (picture) g_object_unref(picture);
-  tray_ = G_OBJECT(tray);
-  g_signal_connect(tray_, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer d) {
-                     auto* self = static_cast<GtkGameMenus*>(d);
-                     Trace("tray-click", {});
-                     Guarded(self->app_, [self] {
-                       if (self->events_.OnTrayIconClick) self->events_.OnTrayIconClick();
-                     });
-                   }),
-                   this);
-  g_signal_connect(tray_, "popup-menu",
-                   G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer d) {
-                     auto* self = static_cast<GtkGameMenus*>(d);
-                     gtk_menu_popup_at_pointer(GTK_MENU(self->menu2_), nullptr);
-                   }),
-                   this);
-  // Tells the tests when the tray has taken the icon in.
-  g_signal_connect(tray_, "notify::embedded", G_CALLBACK(+[](GObject* icon, GParamSpec*, gpointer) {
-                     gboolean embedded = FALSE;
-                     g_object_get(icon, "embedded", &embedded, nullptr);
-                     Trace("tray-embedded", {{"embedded", embedded ? "1" : "0"}});
-                   }),
-                   nullptr);
+  GtkTray::Events tray_events;
+  tray_events.click = [this] {
+    Guarded(app_, [this] {
+      if (events_.OnTrayIconClick) events_.OnTrayIconClick();
+    });
+  };
+  tray_events.lost = [this] {
+    Guarded(app_, [this] {
+      if (events_.OnTrayLost) events_.OnTrayLost();
+    });
+  };
+  tray_ = std::make_unique<GtkTray>(AppId(ChannelId), menu2_,
+                                    items_[static_cast<int>(GameMenuItem::N7)].widget,
+                                    std::move(tray_events));
 }
 
 GtkGameMenus::~GtkGameMenus() {
-  g_object_unref(tray_);
+  tray_.reset();
   gtk_widget_destroy(menu1_);
   gtk_widget_destroy(menu2_);
   g_object_unref(menu1_);
@@ -113,15 +89,11 @@ void GtkGameMenus::PopupMenu1At(int x, int y) {
   Trace("menu-popup", {{"x", std::to_string(x)}, {"y", std::to_string(y)}});
 }
 
-void GtkGameMenus::SetTrayIconVisible(bool visible) {
-  ZARVOK_STATUS_ICON(gtk_status_icon_set_visible(GTK_STATUS_ICON(tray_), visible));
-}
+void GtkGameMenus::SetTrayIconVisible(bool visible) { tray_->SetVisible(visible); }
 
-bool GtkGameMenus::TrayIconVisible() const {
-  bool visible = false;
-  ZARVOK_STATUS_ICON(visible = gtk_status_icon_get_visible(GTK_STATUS_ICON(tray_)));
-  return visible;
-}
+bool GtkGameMenus::TrayIconVisible() const { return tray_->Visible(); }
+
+bool GtkGameMenus::HasTray() const { return tray_->Available(); }
 
 bool GtkGameMenus::AskYesNo(const std::string& message, const std::string& title) {
   // "%s": the message is shown as it is, never read as a format or markup.

@@ -1,15 +1,17 @@
 // The game window's menus, tray icon and exit question on GTK: PopupMenu1
-// opened at a point of the screen, TrayIcon1 as a status icon whose left
-// click is reported and whose right button opens PopupMenu2, and a modal
-// Yes/No message dialog owned by the window.
+// opened at a point of the screen, TrayIcon1 in whatever tray the desktop
+// has, with PopupMenu2 as its menu, and a modal Yes/No message dialog owned
+// by the window.
 #pragma once
 #include <gtk/gtk.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/platform.h"
 #include "game/game_view.h"
+#include "platform/gtk/gtk_tray.h"
 
 namespace zarvok::gtk {
 
@@ -26,6 +28,7 @@ class GtkGameMenus {
   void PopupMenu1At(int x, int y);
   void SetTrayIconVisible(bool visible);
   bool TrayIconVisible() const;
+  bool HasTray() const;
   bool AskYesNo(const std::string& message, const std::string& title);
 
  private:
@@ -44,7 +47,7 @@ class GtkGameMenus {
   GtkWidget* menu1_ = nullptr;  // PopupMenu1
   GtkWidget* menu2_ = nullptr;  // PopupMenu2
   std::array<Item, kGameMenuItems> items_{};
-  GObject* tray_ = nullptr;  // TrayIcon1, a GtkStatusIcon
+  std::unique_ptr<GtkTray> tray_;  // TrayIcon1
 };
 
 }  // namespace zarvok::gtk

@@ -316,12 +316,23 @@ void GtkGameView::Show() {
 
 void GtkGameView::Present() {
   CancelShow();
+  if (hidden_placed_ && !gtk_widget_get_visible(window_)) {
+    gtk_window_move(GTK_WINDOW(window_), hidden_at_.left, hidden_at_.top);
+    gtk_window_resize(GTK_WINDOW(window_), hidden_at_.width, hidden_at_.height);
+  }
+  hidden_placed_ = false;
   DrawFirstFrameDirect(window_);
   gtk_window_present(GTK_WINDOW(window_));
 }
 
 void GtkGameView::Hide() {
   CancelShow();
+  if (gtk_widget_get_visible(window_)) {
+    Rect& at = hidden_at_;
+    gtk_window_get_position(GTK_WINDOW(window_), &at.left, &at.top);
+    gtk_window_get_size(GTK_WINDOW(window_), &at.width, &at.height);
+    hidden_placed_ = true;
+  }
   gtk_widget_hide(window_);
 }
 
@@ -347,6 +358,7 @@ void GtkGameView::TakeSize(int width, int height) {
 }
 
 void GtkGameView::SetBounds(const Rect& b) {
+  hidden_placed_ = false;  // placed anew
   bounds_.left = b.left;
   bounds_.top = b.top;
   const int w = std::max(b.width, kMinWidth), h = std::max(b.height, kMinHeight);
@@ -360,6 +372,8 @@ void GtkGameView::SetBounds(const Rect& b) {
 void GtkGameView::SetSize(int width, int height) {
   const int w = std::max(width, kMinWidth), h = std::max(height, kMinHeight);
   gtk_window_resize(GTK_WINDOW(window_), w, h);
+  hidden_at_.width = w;
+  hidden_at_.height = h;
   TakeSize(w, h);
 }
 
@@ -368,6 +382,11 @@ Size GtkGameView::ContentSize() const {
 }
 
 void GtkGameView::Minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
+
+bool GtkGameView::Minimized() const {
+  GdkWindow* w = gtk_widget_get_window(window_);
+  return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED);
+}
 
 void GtkGameView::BeginMoveDrag() {
   if (!press_) return;
@@ -415,6 +434,7 @@ Rect GtkGameView::MinimizeButtonScreenBounds() const {
 void GtkGameView::PopupMenu1At(int x, int y) { menus_->PopupMenu1At(x, y); }
 void GtkGameView::SetTrayIconVisible(bool v) { menus_->SetTrayIconVisible(v); }
 bool GtkGameView::TrayIconVisible() const { return menus_->TrayIconVisible(); }
+bool GtkGameView::HasTray() const { return menus_->HasTray(); }
 
 bool GtkGameView::AskYesNo(const std::string& message, const std::string& title) {
   return menus_->AskYesNo(message, title);

@@ -33,6 +33,7 @@ class GtkGameView final : public GameView {
   Rect Bounds() const override { return bounds_; }
   Size ContentSize() const override;
   void Minimize() override;
+  bool Minimized() const override;
   void BeginMoveDrag() override;
   void Repaint() override;
   void RefreshTitleBar() override;
@@ -46,6 +47,7 @@ class GtkGameView final : public GameView {
   void PopupMenu1At(int x, int y) override;
   void SetTrayIconVisible(bool visible) override;
   bool TrayIconVisible() const override;
+  bool HasTray() const override;
   bool AskYesNo(const std::string& message, const std::string& title) override;
   void* QueryInPlaceActiveObject() override;
   void TranslateAccelerator(void* object, const Message& msg) override;
@@ -96,6 +98,10 @@ class GtkGameView final : public GameView {
   TGraphicControl1 menu_, minimize_, maximize_, restore_, close_;
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
+  // Where the window was when it was last hidden, as the window manager
+  // placed it: GTK would centre it again when it is shown.
+  bool hidden_placed_ = false;
+  Rect hidden_at_;
   guint show_source_ = 0;      // a Show waiting for its handler to return
   guint show_cap_source_ = 0;  // and then at most this long for the page
   PendingMove pending_move_;

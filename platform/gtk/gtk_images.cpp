@@ -46,6 +46,11 @@ GdkPixbuf* LoadPixbuf(const std::string& file) {
   return gdk_pixbuf_new_from_resource((kPrefix + file).c_str(), nullptr);
 }
 
+GBytes* PictureBytes(const std::string& file) {
+  RegisterOnce();
+  return g_resources_lookup_data((kPrefix + file).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+}
+
 TBitmap LoadPicture(const std::string& file) {
   TBitmap out;
   GdkPixbuf* pixbuf = LoadPixbuf(file);

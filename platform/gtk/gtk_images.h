@@ -15,6 +15,10 @@ namespace zarvok::gtk {
 // the caller; null when the program has no such picture.
 GdkPixbuf* LoadPixbuf(const std::string& file);
 
+// The picture file's bytes as stored, with a reference for the caller; null
+// when the program has no such picture.
+GBytes* PictureBytes(const std::string& file);
+
 // The same as plain opaque pixels, with the pixel format its file has; an
 // empty picture when there is none.
 TBitmap LoadPicture(const std::string& file);

@@ -89,4 +89,9 @@ void SimGameView::ClickTrayIcon() {
   if (tray_icon && events.OnTrayIconClick) events.OnTrayIconClick();
 }
 
+void SimGameView::LoseTray() {
+  has_tray = false;
+  if (events.OnTrayLost) events.OnTrayLost();
+}
+
 }  // namespace zarvok::sim

@@ -17,14 +17,23 @@ class SimGameView final : public GameView {
  public:
   explicit SimGameView(std::vector<std::string>* journal);
   WebBrowser& Browser() override { return browser; }
-  void Show() override { visible = true; journal_->push_back("game.show"); }
+  void Show() override {
+    visible = true;
+    minimized = false;
+    journal_->push_back("game.show");
+  }
   void Hide() override { visible = false; journal_->push_back("game.hide"); }
   bool Visible() const override { return visible; }
   void SetBounds(const Rect& b) override;
   void SetSize(int width, int height) override;
   Rect Bounds() const override { return bounds; }
   Size ContentSize() const override;
-  void Minimize() override { ++minimizes; journal_->push_back("game.minimize"); }
+  void Minimize() override {
+    ++minimizes;
+    minimized = true;
+    journal_->push_back("game.minimize");
+  }
+  bool Minimized() const override { return minimized; }
   void BeginMoveDrag() override { ++move_drags; journal_->push_back("game.move-drag"); }
   void Repaint() override { ++repaints; }
   void RefreshTitleBar() override { ++title_refreshes; }
@@ -38,6 +47,7 @@ class SimGameView final : public GameView {
   void PopupMenu1At(int x, int y) override;
   void SetTrayIconVisible(bool v) override;
   bool TrayIconVisible() const override { return tray_icon; }
+  bool HasTray() const override { return has_tray; }
   bool AskYesNo(const std::string& message, const std::string& title) override;
   void* QueryInPlaceActiveObject() override { return in_place_object; }
   void TranslateAccelerator(void* object, const Message& msg) override;
@@ -50,6 +60,8 @@ class SimGameView final : public GameView {
   void ChooseMenuItem(GameMenuItem item);
   // A left click on the tray icon, which only a shown icon gets.
   void ClickTrayIcon();
+  // The tray goes away: the desktop shows no icons from now on.
+  void LoseTray();
 
   struct Question {
     std::string message, title;
@@ -58,12 +70,14 @@ class SimGameView final : public GameView {
   bool answer_yes = false;
   std::vector<std::pair<int, int>> menu1_popups;  // PopupMenu1's points
   bool tray_icon = false;
+  bool has_tray = true;
   Rect minimize_button{869, 106, 30, 30};
   void* in_place_object = this;
   std::vector<std::uint32_t> translated_keys;  // keys given to TranslateAccelerator
 
   SimWebBrowser browser;
   bool visible = false;
+  bool minimized = false;
   bool maximize_button = true;
   bool restore_button = true;
   Rect bounds{0, 0, 1000, 652};  // the layout's design size

@@ -143,21 +143,37 @@ class Launcher:
         return out
 
     def all_windows(self):
-        """Every top-level window of this process with its role, in stacking order."""
+        """Every top-level window of this process with its role, in stacking
+        order.  A window manager reparents them into frames, so they are
+        looked for at any depth below a window that is not one of ours."""
         out = []
         role_atom = self.x.intern_atom("WM_WINDOW_ROLE")
         pid_atom = self.x.intern_atom("_NET_WM_PID")
-        for w in self.x.screen().root.query_tree().children:
-            try:
-                pid = w.get_full_property(pid_atom, Xatom.CARDINAL)
-                if not pid or pid.value[0] != self.proc.pid:
+
+        def visit(windows):
+            for w in windows:
+                try:
+                    pid = w.get_full_property(pid_atom, Xatom.CARDINAL)
+                    if not pid:
+                        visit(w.query_tree().children)
+                        continue
+                    if pid.value[0] != self.proc.pid:
+                        continue
+                    role = w.get_full_property(role_atom, Xatom.STRING)
+                except Exception:
                     continue
-                role = w.get_full_property(role_atom, Xatom.STRING)
-            except Exception:
-                continue
-            if role:
-                out.append((role.value.decode(), w))
+                if role:
+                    out.append((role.value.decode(), w))
+        visit(self.x.screen().root.query_tree().children)
         return out
+
+    def wm_state(self, role):
+        """The window manager's WM_STATE of a window: "normal", "iconic",
+        or "withdrawn" (also when it has none)."""
+        w = self.window(role)
+        state = w.get_full_property(self.x.intern_atom("WM_STATE"), X.AnyPropertyType)
+        value = state.value[0] if state else 0
+        return {1: "normal", 3: "iconic"}.get(value, "withdrawn")
 
     def mapped_count(self, role):
         return sum(1 for r, w in self.all_windows()
@@ -229,6 +245,138 @@ class Launcher:
             self.stderr.close()
 
 
+class Openbox:
+    """Debian's openbox as the display's window manager: it reparents and
+    iconifies windows as a desktop's does."""
+
+    def __init__(self, display, workdir):
+        home = os.path.join(workdir, "openbox-home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        with open(os.path.join(workdir, "openbox.err"), "w") as err:
+            self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+        x = xdisplay.Display(display)
+        check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        try:
+            wait_for("openbox to manage the screen",
+                     lambda: self.proc.poll() is not None
+                     or x.screen().root.get_full_property(check, Xatom.WINDOW), timeout=15)
+        finally:
+            x.close()
+        if self.proc.poll() is not None:
+            raise AssertionError("openbox ended with %s" % self.proc.returncode)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class StatusNotifierBus:
+    """A private session bus (dbus-run-session) on which the fixture
+    sni_watcher.py is a StatusNotifier watcher with a host, as on a KDE
+    desktop.  Give `env` to the launcher; `items()` are the items that
+    registered, and `call` drives them as a panel would."""
+
+    def __init__(self, workdir):
+        self.log = os.path.join(workdir, "sni-watcher.jsonl")
+        with open(os.path.join(workdir, "sni-watcher.err"), "w") as err:
+            self.proc = subprocess.Popen(
+                ["dbus-run-session", "--", PYTHON,
+                 os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py"),
+                 self.log, "--lifetime", "600"], stdout=subprocess.DEVNULL, stderr=err)
+        ready = wait_for("the StatusNotifier watcher", lambda: self.proc.poll() is not None
+                         or self._events("ready"), timeout=15)
+        if self.proc.poll() is not None:
+            raise AssertionError("the watcher's bus ended with %s" % self.proc.returncode)
+        self.address = ready[0]["address"]
+        self.watcher_pid = ready[0]["pid"]
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": self.address}
+        from gi.repository import Gio
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            self.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def _events(self, name):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as f:
+            return [e for e in map(json.loads, f) if e["event"] == name]
+
+    def items(self):
+        """(bus name, object path) of each registered item."""
+        return [(e["sender"], e["path"]) for e in self._events("item")]
+
+    def call(self, name, path, interface, method, signature=None, args=()):
+        from gi.repository import GLib
+        params = GLib.Variant(signature, args) if signature else None
+        return self.bus.call_sync(name, path, interface, method, params, None, 0, 5000,
+                                  None).unpack()
+
+    def item_property(self, item, prop):
+        return self.call(item[0], item[1], "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                         ("org.kde.StatusNotifierItem", prop))[0]
+
+    def menu_entries(self, item):
+        """The item's menu as a panel reads it: [(id, label, visible)]."""
+        menu = self.item_property(item, "Menu")
+        _, layout = self.call(item[0], menu, "com.canonical.dbusmenu", "GetLayout", "(iias)",
+                              (0, -1, []))
+        return [(child[0], child[1].get("label", ""), child[1].get("visible", True))
+                for child in layout[2]]
+
+    def click_menu_entry(self, item, entry_id):
+        from gi.repository import GLib
+        menu = self.item_property(item, "Menu")
+        self.call(item[0], menu, "com.canonical.dbusmenu", "Event", "(isvu)",
+                  (entry_id, "clicked", GLib.Variant("s", ""), 0))
+
+    def panel_quits(self):
+        """The watcher leaves the bus; the bus itself stays."""
+        os.kill(self.watcher_pid, 10)  # SIGUSR1
+        wait_for("the watcher to go", lambda: self._events("gone"), timeout=10)
+
+    def stop(self):
+        self.bus.close_sync(None)
+        # dbus-run-session ends its bus when its child ends; ended itself,
+        # it would leave both behind.
+        try:
+            os.kill(self.watcher_pid, 15)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(timeout=10)
+
+
+class HungTray:
+    """An XEmbed system tray that owns the tray selection and never answers,
+    as a hung panel does."""
+
+    def __init__(self, display_name):
+        self.x = xdisplay.Display(display_name)
+        self.window = self.x.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.window.set_selection_owner(self.x.intern_atom("_NET_SYSTEM_TRAY_S0"), X.CurrentTime)
+        self.x.sync()
+        self.closed = False
+
+    def close(self):
+        if not self.closed:
+            self.closed = True
+            self.window.destroy()
+            self.x.close()
+
+
+def tray_selection_owned(display):
+    """Whether an XEmbed system tray runs on the display's screen 0."""
+    x = xdisplay.Display(display)
+    try:
+        return x.get_selection_owner(x.intern_atom("_NET_SYSTEM_TRAY_S0")) != X.NONE
+    finally:
+        x.close()
+
+
 def xdotool(display, *args):
     subprocess.run(["xdotool", *map(str, args)], check=True,
                    env=dict(os.environ, DISPLAY=display))
@@ -291,6 +439,40 @@ class DisplayTest(unittest.TestCase):
     def browser_point(self, dx, dy):
         x, y, _, _ = self.launcher.geometry("launcher")
         return x + self.BROWSER[0] + dx, y + self.BROWSER[1] + dy
+
+
+# A portal page that starts the game with a form POST to the game scheme,
+# which the launcher hands over with its body.
+POST_START = """<!DOCTYPE html><title>start</title>
+<form id="f" method="post" action="client://loadgame|%s">
+<input name="server" value="2"><input name="token" value="abc123"></form>
+<script>onload = () => setTimeout(() => document.getElementById('f').requestSubmit(), 100);</script>"""
+
+
+class GameDisplayTest(DisplayTest):
+    """Base for tests of the game window: a test-mode launcher hands a game
+    page over to it."""
+    channel = 0
+
+    def start_game(self, **launcher_kw):
+        l = self.start_launcher(**launcher_kw)
+        l.wait_event("the first blank page", "document-complete",
+                     lambda e: e["view"] == "launcher")
+        self.game_url = self.portal.url("/game?server=2&ch=0")
+        self.portal.add_page("/t/start", POST_START % self.game_url)
+        self.open_in_launcher(self.portal.url("/t/start"))
+        l.wait_mapped("game")
+        l.wait_event("the game page in the game window", "document-complete",
+                     lambda e: e["view"] == "game" and e["url"] == self.game_url)
+        return l
+
+    def game_requests(self, method):
+        return [q for q in self.portal.requests()
+                if q["path"] == "/game?server=2&ch=0" and q["method"] == method]
+
+    def point_at_page(self):
+        x, y, w, h = self.launcher.geometry("game")
+        self.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
 
 
 # --- what lies behind a window, and what is on the screen ---

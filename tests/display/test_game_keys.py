@@ -1,7 +1,8 @@
 """The game window's hot keys, tray icon and exit question in the real
 program: F5 reloads the game page as a plain GET, F9 hides the window to
-the tray and a click on the tray icon brings it back, and the close
-question ends the program only on Yes, with exit code 0.
+the tray and a click on the tray icon (or the tray's quitting) brings it
+back where it was, and the close question ends the program only on Yes,
+with exit code 0.
 
 Xvfb runs without a window manager, so the pointer's window has the
 keyboard; Debian's stand-alone trayer is the notification area.
@@ -12,40 +13,13 @@ import unittest
 
 from Xlib import X
 
-from harness import DisplayTest, wait_for
+from harness import GameDisplayTest, HungTray, tray_selection_owned, wait_for
 
 FRAME, BAR_PADDING, STRIP_WIDTH, CLOSE_X = 2, 5, 124, 93
 
-# A portal page that starts the game with a form POST to the game scheme,
-# which the launcher hands over with its body.
-POST_START = """<!DOCTYPE html><title>start</title>
-<form id="f" method="post" action="client://loadgame|%s">
-<input name="server" value="2"><input name="token" value="abc123"></form>
-<script>onload = () => setTimeout(() => document.getElementById('f').requestSubmit(), 100);</script>"""
 
-
-class GameKeysTest(DisplayTest):
+class GameKeysTest(GameDisplayTest):
     channel = 0
-
-    def start_game(self):
-        l = self.start_launcher()
-        l.wait_event("the first blank page", "document-complete",
-                     lambda e: e["view"] == "launcher")
-        self.game_url = self.portal.url("/game?server=2&ch=0")
-        self.portal.add_page("/t/start", POST_START % self.game_url)
-        self.open_in_launcher(self.portal.url("/t/start"))
-        l.wait_mapped("game")
-        l.wait_event("the game page in the game window", "document-complete",
-                     lambda e: e["view"] == "game" and e["url"] == self.game_url)
-        return l
-
-    def game_requests(self, method):
-        return [q for q in self.portal.requests()
-                if q["path"] == "/game?server=2&ch=0" and q["method"] == method]
-
-    def point_at_page(self):
-        x, y, w, h = self.launcher.geometry("game")
-        self.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
 
     def test_f5_reloads_a_posted_game_page_as_a_get(self):
         self.start_game()
@@ -70,7 +44,19 @@ class GameKeysTest(DisplayTest):
             env=dict(os.environ, DISPLAY=self.xvfb.display),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (tray.terminate(), tray.wait(timeout=10)))
+        wait_for("trayer to take the tray", lambda: tray_selection_owned(self.xvfb.display),
+                 timeout=15)
         l = self.start_game()
+        # Widened from its left edge first: it must come back where and as
+        # large as it was, not centred again.
+        x, y, w, h = l.geometry("game")
+        self.xdo("mousemove", "--sync", x + 1, y + h // 2)
+        self.xdo("mousedown", 1)
+        self.xdo("mousemove", "--sync", x - 119, y + h // 2)
+        self.xdo("mouseup", 1)
+        placed = wait_for("the window widened", lambda: l.geometry("game")[2] == w + 120
+                          and l.geometry("game"), timeout=10)
+        self.assertEqual(placed, (x - 120, y, w + 120, h))
         self.point_at_page()
         self.xdo("key", "F9")
         wait_for("the game window to go", lambda: not l.mapped("game"), timeout=10)
@@ -80,12 +66,36 @@ class GameKeysTest(DisplayTest):
         l.screenshot(os.path.join(self.workdir, "tray.png"))
         self.click(x + w // 2, y + h // 2)
         l.wait_mapped("game", timeout=10)
+        self.assertEqual(l.geometry("game"), placed)
         wait_for("the tray icon to go", lambda: not self.tray_icon(), timeout=10)
 
         # And F9 once more hides it again: the key works both ways.
         self.point_at_page()
         self.xdo("key", "F9")
         wait_for("the game window to go again", lambda: not l.mapped("game"), timeout=10)
+        wait_for("the tray to take the icon in again",
+                 lambda: len([e for e in l.events("tray-embedded") if e["embedded"] == "1"]) == 2,
+                 timeout=10)
+
+        # The tray quits while it holds the icon: the window comes back.
+        tray.terminate()
+        tray.wait(timeout=10)
+        l.wait_mapped("game", timeout=10)
+        self.assertEqual(l.geometry("game"), placed)
+
+    def test_a_tray_that_never_takes_the_icon_in_gives_the_window_back(self):
+        tray = HungTray(self.xvfb.display)
+        self.addCleanup(tray.close)
+        l = self.start_game()
+        self.point_at_page()
+        self.xdo("key", "F9")
+        wait_for("the game window to go", lambda: not l.mapped("game"), timeout=10)
+        l.wait_event("the icon shown in the XEmbed tray", "tray-shown",
+                     lambda e: e["kind"] == "xembed", timeout=10)
+        # The launcher waits ten seconds for the tray.
+        l.wait_mapped("game", timeout=30)
+        self.assertEqual(len(l.events("tray-lost")), 1)
+        tray.close()  # while its X server is still there
 
     def tray_icon(self):
         """The launcher's tray icon as embedded in the tray: x, y, w, h."""

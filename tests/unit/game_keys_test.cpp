@@ -247,6 +247,66 @@ TEST(GameTray, HidingAndShowingKeepOneOfWindowAndIconVisibleInTheirOrder) {
   EXPECT_FALSE(g.view().tray_icon);
 }
 
+// With no tray on the desktop, hiding to it would leave the game with no
+// window and no icon: the window is minimised instead and stays on the
+// taskbar, and F9 on the minimised window brings it back.
+TEST(GameTray, WithNoTrayHidingMinimisesAndF9BringsTheWindowBack) {
+  Message f9 = Key(vk::F9);
+  f9.target = &title_bar_widget;
+  struct Case {
+    const char* why;
+    bool has_tray;
+    bool minimized_before;
+    bool by_menu;  // N2 rather than F9
+    const char* expected;  // the journal's one window entry
+    bool visible_after, minimized_after, icon_after;
+  } cases[] = {
+      {"no tray: F9 minimises, never hides", false, false, false, "game.minimize", true, true,
+       false},
+      {"no tray: N2 minimises, never hides", false, false, true, "game.minimize", true, true,
+       false},
+      {"no tray: F9 on the minimised window restores it", false, true, false, "game.show", true,
+       false, false},
+      {"a tray: F9 on a minimised window hides it to the tray, as on a shown one", true, true,
+       false, "game.hide", false, true, true},
+  };
+  for (const Case& c : cases) {
+    Game g;
+    g.view().has_tray = c.has_tray;
+    if (c.minimized_before) g.view().Minimize();
+    g.d.journal.clear();
+    if (c.by_menu)
+      g.view().ChooseMenuItem(GameMenuItem::N2);
+    else
+      EXPECT_TRUE(g.Send(f9)) << c.why;
+    std::vector<std::string> window;
+    for (const auto& e : g.d.journal)
+      if (e.rfind("game.", 0) == 0) window.push_back(e);
+    EXPECT_EQ(window, std::vector<std::string>{c.expected}) << c.why;
+    EXPECT_EQ(g.view().visible, c.visible_after) << c.why;
+    EXPECT_EQ(g.view().minimized, c.minimized_after) << c.why;
+    EXPECT_EQ(g.view().tray_icon, c.icon_after) << c.why;
+  }
+}
+
+TEST(GameTray, ATrayThatGoesAwayGivesAHiddenWindowBack) {
+  {
+    Game g;
+    g.view().ChooseMenuItem(GameMenuItem::N2);
+    ASSERT_FALSE(g.view().visible);
+    g.view().LoseTray();
+    EXPECT_TRUE(g.view().visible) << "hidden to the lost tray: shown again";
+    EXPECT_FALSE(g.view().tray_icon);
+  }
+  {
+    Game g;
+    g.d.journal.clear();
+    g.view().LoseTray();
+    EXPECT_TRUE(g.view().visible);
+    EXPECT_EQ(IndexOf(g.d.journal, "game.show"), -1) << "a shown window is left alone";
+  }
+}
+
 TEST(GameMenus, TheCacheItemOpensTheDialogModalAtTheRightEdgeWhateverTheMode) {
   Game g;
   std::vector<std::string> seen;
