@@ -71,7 +71,7 @@ bool SimUrlCache::DeleteUrlCacheEntry(const char* url) {
     return false;
   }
   if (it->delete_fails) {
-    last_error_ = kAccessDenied;
+    last_error_ = it->delete_error;
     return false;
   }
   deleted.push_back(it->url);
