@@ -165,24 +165,50 @@ class HostilePortalTest(DisplayTest):
         # Near the page's corner: the pop-up opens in the middle of the screen.
         return self.browser_point(20, 20)
 
-    def test_two_hand_offs_10_ms_apart_show_the_later_game_once(self):
+    def test_hand_offs_10_ms_apart_show_the_last_game_once(self):
         """Each hand-off re-issues its navigation once at most if the engine
-        aborts it: two close together must not keep cancelling each other."""
-        first, second = self.portal.url("/t/game-1"), self.portal.url("/t/game-2")
-        self.portal.add_page("/t/game-1", GAME_PAGE % 1)
-        self.portal.add_page("/t/game-2", GAME_PAGE % 2)
-        l = self.open_page("/t/twice", """<!DOCTYPE html><title>twice</title>
-<a id=a href="client://loadgame|%s">1</a><a id=b href="client://loadgame|%s">2</a>
-<script>document.getElementById('a').click();
-setTimeout(function () { document.getElementById('b').click(); }, 10);</script>""" % (first, second))
-        l.wait_event("the later game page", "document-complete",
-                     lambda e: e["view"] == "game" and e["url"] == second, timeout=30)
-        l.wait_mapped("game")
+        aborts it: hand-offs close together must not keep cancelling each
+        other (the game page never showed, the server got 1,613 requests in
+        21 s).  Whether a burst starts the cycle depends on the order of the
+        engine's messages (two in three bursts did before the fix), so the
+        portal sends three, each once the last one's game page has shown."""
+        rounds, count = 3, 8
+        games = [[self.portal.url("/t/game-%d-%d" % (r, n)) for n in range(count)]
+                 for r in range(rounds)]
+        for r in range(rounds):
+            for n in range(count):
+                self.portal.add_page("/t/game-%d-%d" % (r, n),
+                                     "<!DOCTYPE html><title>game</title><script>"
+                                     "document.cookie = 'zround=%d; path=/';</script>" % r)
+        links = "".join('<a href="client://loadgame|%s">x</a>' % g for burst in games for g in burst)
+        l = self.open_page("/t/burst", """<!DOCTYPE html><title>burst</title>%s
+<script>var links = document.querySelectorAll('a'), i = 0, round = 0;
+function burst() {
+  var t = setInterval(function () {
+    links[i++].click();
+    if (i %% %d) return;
+    clearInterval(t);
+    var done = round++, w = setInterval(function () {
+      if (document.cookie.indexOf('zround=' + done) < 0) return;
+      clearInterval(w);
+      if (round < %d) burst();
+    }, 20);
+  }, 10);
+}
+burst();
+</script>""" % (links, count, rounds))
+        for burst in games:
+            l.wait_event("a burst's last game page", "navigate-complete",
+                         lambda e: e["view"] == "game" and e["url"] == burst[-1], timeout=30)
         shown = [e["url"] for e in l.events("navigate-complete") if e["view"] == "game"]
-        self.assertEqual(shown.count(second), 1, shown)
-        self.assertEqual(shown[-1], second, "the later hand-off wins")
-        games = [q for q in self.portal.requests() if q["path"].startswith("/t/game-")]
-        self.assertLessEqual(len(games), 4, [q["path"] for q in games])
+        for burst in games:
+            self.assertEqual(shown.count(burst[-1]), 1, shown)
+        self.assertEqual(shown[-1], games[-1][-1], "the last hand-off wins")
+        # Each hand-off's request, and one re-issue of each at most.
+        total = rounds * count
+        requests = [q for q in self.portal.requests() if q["path"].startswith("/t/game-")]
+        self.assertLessEqual(len(requests), 2 * total, [q["path"] for q in requests])
+        self.assertLessEqual(len(l.events("navigate-resumed")), total)
 
     def test_the_cache_dialog_clears_what_was_loaded_just_before_the_click(self):
         """The engine writes a cache entry a while after the load; one loaded
