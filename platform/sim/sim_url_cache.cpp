@@ -7,7 +7,6 @@ namespace zarvok::sim {
 namespace {
 
 constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kFileNotFound = 2;
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "app/application.h"
 #include "app/program_values.h"
 #include "app/url_text.h"
-#include "game/game_form.h"
 #include "game/game_title.h"
 #include "platform/sim/sim_platform.h"
 
@@ -21,6 +20,14 @@ constexpr std::int32_t kChannels[] = {0, 1, 6, 10, 17, 887, 974, 989};
 
 void Require(bool ok) {
   if (!ok) std::abort();
+}
+
+// Said again here rather than asked of the code under test.
+bool WebPageOrBlank(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  for (char& c : head)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return url == "about:blank" || head.rfind("http://", 0) == 0 || head == "https://";
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.launcher->browser.CompletePending();
 
     auto& game = d.game->browser;
-    for (const NavigationRequest& n : game.navigations) Require(IsGameAddress(n.url));
+    for (const NavigationRequest& n : game.navigations) Require(WebPageOrBlank(n.url));
     if (!game.pending.empty()) game.CompletePending();
     Require(ValidUtf8(d.game->title_text) == d.game->title_text);
   };
