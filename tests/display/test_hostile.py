@@ -2,6 +2,7 @@
 frame of another site in it, may try, and what the launcher must not let
 through.  Each test is one row of attacks; its docstring says what it guards."""
 import os
+import stat
 import time
 import unittest
 
@@ -251,6 +252,10 @@ burst();
         l.wait_event("the page after", "document-complete",
                      lambda e: e["view"] == "game" and e["url"].endswith("/t/race-after"))
         loads = [q for q in self.portal.requests() if q["path"] == "/t/race.js"]
+        # What the engine caches tells where the player went: the folder is
+        # the player's alone, as the data folder is.
+        cache = os.path.join(l.home, ".cache", "zarvok-launcher")
+        self.assertEqual(stat.S_IMODE(os.stat(cache).st_mode), 0o700)
         self.assertEqual(len(loads), 2, "loaded %.2f s before the click, then fetched again "
                          "rather than served from the cache" % before)
 
