@@ -35,7 +35,7 @@ TEST(ValidUtf8Prefix, CutsWholeCharactersOnly) {
       {"a cut after the third CJK character, not after byte 3", "正在遊戲中", 3, "正在遊"},
       {"four-byte characters count once", "\xF0\x9F\x8E\xAE\xF0\x9F\x8E\xAE", 1,
        "\xF0\x9F\x8E\xAE"},
-      {"a bad byte is one replaced character", "a\x80bc", 2, "a\xEF\xBF\xBD"},
+      {"a bad byte is one replaced character", "a\x80" "bc", 2, "a\xEF\xBF\xBD"},
       {"nothing asked, nothing given", "abc", 0, ""},
   };
   for (const auto& c : cases) {
