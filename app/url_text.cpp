@@ -82,4 +82,20 @@ std::string ValidUtf8(const std::string& bytes) {
   return out;
 }
 
+std::string ValidUtf8Prefix(const std::string& bytes, std::size_t max_chars) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < bytes.size() && chars < max_chars; ++chars) {
+    const std::size_t n = Utf8SequenceLength(bytes, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
 }  // namespace zarvok

@@ -29,4 +29,8 @@ std::string FromCharacter(const std::string& text, std::size_t n);
 // Turns any byte sequence into valid UTF-8, replacing what is not with U+FFFD.
 std::string ValidUtf8(const std::string& bytes);
 
+// ValidUtf8 of bytes, cut after its first max_chars characters: a cut never
+// falls inside a character.
+std::string ValidUtf8Prefix(const std::string& bytes, std::size_t max_chars);
+
 }  // namespace zarvok

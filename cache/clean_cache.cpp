@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kArmingWord = "yes";
 constexpr const char* kBrowserLine = "浏览器缓存清理成功！";
 constexpr const char* kFlashLine = "Flash缓存清理成功！";
+// The cache did not answer: saying it is clear would be a guess.
+constexpr const char* kBrowserNoAnswerLine = "浏览器缓存清理未完成：浏览器没有响应！";
 constexpr std::uint32_t kFirstBufferSize = 4096;
 
 // The wait cursor for as long as the work runs, also when it throws.
@@ -86,11 +88,9 @@ void TForm3::Edit1Change() {
 void TForm3::Button1Click() {
   if (LowerCaseText(view_->Edit1Text()) != kArmingWord) return;
   WaitCursor wait(*view_);
-  // The lines follow the work whatever came of it: there is no failure line.
-  if (view_->CheckBox1Checked()) {
-    ClearUrlCache();
-    view_->AddListBox1Line(kBrowserLine);
-  }
+  // The lines follow the work whatever came of it, but for a cache that
+  // stopped answering, which is not called clear.
+  if (view_->CheckBox1Checked()) view_->AddListBox1Line(ClearUrlCache() ? kBrowserLine : kBrowserNoAnswerLine);
   if (view_->CheckBox2Checked()) {
     desktop_.FlashCache().ClearFlashCache();
     view_->AddListBox1Line(kFlashLine);
@@ -102,7 +102,7 @@ void TForm3::Button1Click() {
 // allocates it and starts the enumeration.  An entry too large for the
 // buffer is fetched again, at the same place, into a buffer of the size the
 // platform asked for; the buffer never shrinks.
-void TForm3::ClearUrlCache() {
+bool TForm3::ClearUrlCache() {
   UrlCacheApi& cache = desktop_.UrlCache();
   // Declared in this order so that the buffer goes before the enumeration
   // is closed.
@@ -110,6 +110,7 @@ void TForm3::ClearUrlCache() {
   EntryBlock entry;
   std::uint32_t size = kFirstBufferSize;
   std::uint32_t result = ERROR_INSUFFICIENT_BUFFER;
+  bool answered = true;
 
   // The room passed in and out is a copy: a request that succeeds may report
   // the room it used, which must not shrink the buffer for later entries.
@@ -124,6 +125,7 @@ void TForm3::ClearUrlCache() {
     }
     if (ok) return std::uint32_t{0};
     const std::uint32_t error = cache.GetLastError();
+    if (error == ERROR_TIMEOUT) answered = false;
     // A platform that wants no more room than it was given would have the
     // walk allocate the same buffer forever; that ends it instead.
     if (error == ERROR_INSUFFICIENT_BUFFER && room <= size) return ERROR_NO_MORE_ITEMS;
@@ -133,8 +135,11 @@ void TForm3::ClearUrlCache() {
 
   for (;;) {
     if (result == 0) {
-      if (!(entry->CacheEntryType & COOKIE_CACHE_ENTRY))
-        cache.DeleteUrlCacheEntry(entry->lpszSourceUrlName);  // a failure leaves the entry
+      // A failure leaves the entry; one for want of an answer is told.
+      if (!(entry->CacheEntryType & COOKIE_CACHE_ENTRY) &&
+          !cache.DeleteUrlCacheEntry(entry->lpszSourceUrlName) &&
+          cache.GetLastError() == ERROR_TIMEOUT)
+        answered = false;
       result = request();
     } else if (result == ERROR_INSUFFICIENT_BUFFER) {
       entry.reset();
@@ -142,7 +147,7 @@ void TForm3::ClearUrlCache() {
       entry->dwStructSize = size;
       result = request();
     } else {
-      return;  // the end of the entries, or any other error
+      return answered;  // the end of the entries, or any other error
     }
   }
 }

@@ -19,8 +19,10 @@ class TForm3 {
 
   void Edit1Change();
   void Button1Click();
-  // Deletes every URL cache entry but the cookie ones; failures are silent.
-  void ClearUrlCache();
+  // Deletes every URL cache entry but the cookie ones; a failed deletion is
+  // silent.  False when the cache stopped answering, so that what it holds
+  // is not known.
+  bool ClearUrlCache();
 
   CacheView& View() { return *view_; }
 

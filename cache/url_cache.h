@@ -12,6 +12,8 @@ namespace zarvok {
 // The reasons a request fails that the dialog tells apart.
 constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
+// The cache did not answer in time: nothing can be said of what it holds.
+constexpr std::uint32_t ERROR_TIMEOUT = 1460;
 
 // Entry type flag of the entries that hold cookies and the like: left alone.
 constexpr std::uint32_t COOKIE_CACHE_ENTRY = 0x00100000;

@@ -9,6 +9,13 @@
 
 namespace zarvok {
 
+// Whether the game window loads an address handed to it: a page of the web
+// (http or https) or the blank page.  Anything else would run or show in the
+// game's origin what the portal, or a frame of another site in it, chose:
+// a javascript: address runs with the game's cookies, a file: or data:
+// address shows what the page pleases.
+bool IsGameAddress(const std::string& url);
+
 enum TGameWindowMode : std::int32_t { gwmRestore = 0, gwmMaximize = 1, gwmToggle = 2 };
 
 // The messages that reach the title bar; only its paints matter here.

@@ -48,7 +48,26 @@ std::string DocumentScript(bool hide_scroll_bars) {
   return s;
 }
 
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  std::size_t i = 0;
+  for (; prefix[i]; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// The scheme is the text before the first colon, so an address that starts
+// with "http://" is an http address however the rest reads; the engine
+// trims blanks and drops tabs and line breaks before it looks, so an address
+// with any of those in front is refused rather than second-guessed.
+bool IsGameAddress(const std::string& url) {
+  return url == kBlank || StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
 
 void TForm2::InstallMessageFilter() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
@@ -70,7 +89,10 @@ void TForm2::ApplyWindowOptions(const std::string& url) {
   if (Contains(url, kHideTitleOption)) view_->SetTitleVisible(false);
 }
 
+// An address that is not a game address leaves the window as it was: not
+// loaded, no options, no menu changes, the game not started by it.
 void TForm2::LoadGameNavigation(std::int32_t channel, const NavigationRequest& request) {
+  if (!IsGameAddress(request.url)) return;
   InstallMessageFilter();
   FChannel = channel;
   FGameStarted = true;
@@ -84,6 +106,7 @@ void TForm2::LoadGameNavigation(std::int32_t channel, const NavigationRequest& r
 }
 
 void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
+  if (!IsGameAddress(url)) return;
   InstallMessageFilter();
   FChannel = channel;
   WebBrowser1().Navigate(url);
@@ -99,7 +122,8 @@ void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
 // back as a GET, without its body.
 void TForm2::RefreshGame() {
   const std::string location = WebBrowser1().LocationURL();
-  if (Contains(location, kBlank)) return;
+  // The page may have gone somewhere the game window would not have loaded.
+  if (Contains(location, kBlank) || !IsGameAddress(location)) return;
   WebBrowser1().Navigate(location);
 }
 

@@ -22,6 +22,16 @@ bool Contains(const std::string& text, const char* pattern) {
   return text.find(pattern) != std::string::npos;
 }
 
+// A game start whose address the game window would not load (a javascript:,
+// file: or data: address, or none at all) is dropped: handing it over
+// would only leave the player in front of an empty game window, with the
+// portal gone.
+bool Refused(const std::string& game_address, bool& cancel) {
+  if (IsGameAddress(game_address)) return false;
+  cancel = true;
+  return true;
+}
+
 }  // namespace
 
 void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
@@ -34,6 +44,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
 
   if (ChannelId == 1) {
     if (!Contains(text, kGameShortCode)) return;
+    if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
     cancel = true;
     GameHandedOff = true;
@@ -43,6 +54,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     game->LoadGameNavigation(ChannelId, req);
   } else if (ChannelId == 17) {
     if (!Contains(text, kClientMarker)) return;
+    if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
     browser.Navigate(kBlank);
     cancel = true;
@@ -52,6 +64,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     req.url = FromNarrowText(text);
     game->LoadGameUrl(ChannelId, FromNarrowText(text));
   } else if (Contains(text, kGameSchemeMarker)) {
+    if (Refused(FromNarrowText(FromCharacter(text, kGameAddressStart)), cancel)) return;
     browser.Navigate(kBlank);
     browser.Stop();
     cancel = true;
@@ -61,6 +74,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     req.url = FromNarrowText(FromCharacter(text, kGameAddressStart));
     game->LoadGameNavigation(ChannelId, req);
   } else if (Contains(text, kOpenModeMarker)) {
+    if (Refused(FromNarrowText(text), cancel)) return;
     cancel = true;
     GameHandedOff = true;
     browser.Navigate(kBlank);
@@ -86,12 +100,13 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
   if (!game) return;
   WebBrowser& browser = WebBrowser1();
   if (ChannelId == 1) {
-    if (!Contains(text, kGameShortCode)) return;
+    if (!Contains(text, kGameShortCode) || !IsGameAddress(FromNarrowText(text))) return;
     browser.Stop();
     view_->Hide();
     game->View().Show();
     game->LoadGameUrl(ChannelId, FromNarrowText(text));
   } else if (Contains(text, kGameSchemeMarker)) {
+    if (!IsGameAddress(FromNarrowText(FromCharacter(text, kGameAddressStart)))) return;
     browser.Navigate(kBlank);
     browser.Stop();
     view_->Hide();

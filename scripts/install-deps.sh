@@ -14,6 +14,8 @@ packages=(
   fonts-wqy-microhei
   # Tahoma with its own metrics, the launcher layout's font (from Wine's fonts)
   fonts-wine
+  # the fuzz targets: clang and libFuzzer's runtime for it
+  clang libclang-rt-14-dev
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
   # the tray tests: a window manager, a private session bus and a

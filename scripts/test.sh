@@ -12,6 +12,13 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
+# A short run of each fuzz target over the core; the README has a longer one.
+if command -v clang++ >/dev/null; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  ctest --preset fuzz
+fi
+
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 

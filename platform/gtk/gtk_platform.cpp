@@ -6,6 +6,7 @@
 
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_input_hold.h"
+#include "platform/gtk/gtk_popup.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -66,6 +67,7 @@ bool GtkDesktop::Offer(const Message& msg) {
 void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkDesktop*>(data);
   if (HoldForLater(event)) return;
+  if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS) NotePlayerAction();
   // What the hook sends on itself is not sent again.  A modal loop that the
   // hook opens brings events of its own, each with its own record.
   Offered offered{event};

@@ -10,6 +10,10 @@ namespace {
 
 constexpr int kDefaultWidth = 1024, kDefaultHeight = 720;
 
+// Presses of the player so far, and the one that last opened a window.
+unsigned long long player_actions = 0;
+unsigned long long action_spent = ~0ull;
+
 struct Popup {
   GtkWidget* window;
   WebKitWebView* view;
@@ -36,13 +40,22 @@ void OnReadyToShow(WebKitWebView* view, gpointer data) {
 void OnTitle(GObject*, GParamSpec*, gpointer data) {
   auto* popup = static_cast<Popup*>(data);
   const char* title = webkit_web_view_get_title(popup->view);
-  const std::string text = ValidUtf8(title && *title ? title : "Zarvok").substr(0, 256);
+  const std::string text = ValidUtf8Prefix(title && *title ? title : "Zarvok", 256);
   gtk_window_set_title(GTK_WINDOW(popup->window), text.c_str());
 }
 
 }  // namespace
 
-GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction*) {
+void NotePlayerAction() { ++player_actions; }
+
+GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction* action) {
+  if (action_spent == player_actions) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    Trace("popup-refused", {{"url", uri ? uri : ""}});
+    return nullptr;  // the page's window.open returns null
+  }
+  action_spent = player_actions;
   auto* popup = new Popup{};
   popup->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
   popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

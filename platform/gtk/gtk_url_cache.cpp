@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kFileNotFound = 2;
 constexpr std::uint32_t kGeneralFailure = 31;
-constexpr std::uint32_t kTimeout = 1460;
 
 // The engine answers through the main loop; a network process that hangs
 // must not hang the dialog with it.
@@ -70,6 +69,15 @@ void OnFetched(GObject* source, GAsyncResult* result, gpointer data) {
   (*request)->done = true;
 }
 
+void OnCleared(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Shared> request(static_cast<Shared*>(data));
+  GError* error = nullptr;
+  (*request)->ok =
+      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+  g_clear_error(&error);
+  (*request)->done = true;
+}
+
 void OnRemoved(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Shared> request(static_cast<Shared*>(data));
   GError* error = nullptr;
@@ -90,12 +98,13 @@ struct GtkUrlCache::Snapshot {
   struct Item {
     std::string url;
     std::uint32_t type;
-    WebKitWebsiteData* record;  // a reference of its own
+    WebKitWebsiteData* record;  // a reference of its own; null for the whole kind
     const Kind* kind;
   };
   std::vector<Item> items;
   ~Snapshot() {
-    for (auto& i : items) webkit_website_data_unref(i.record);
+    for (auto& i : items)
+      if (i.record) webkit_website_data_unref(i.record);
   }
 };
 
@@ -141,7 +150,7 @@ UrlCacheFindHandle GtkUrlCache::FindFirstUrlCacheEntry(const char*, UrlCacheEntr
   webkit_website_data_manager_fetch(Manager(), AllKinds(), nullptr, OnFetched,
                                     new Shared(request));
   if (!Await(request)) {
-    last_error_ = kTimeout;
+    last_error_ = ERROR_TIMEOUT;
     return nullptr;
   }
   if (!request->ok) {
@@ -149,6 +158,14 @@ UrlCacheFindHandle GtkUrlCache::FindFirstUrlCacheEntry(const char*, UrlCacheEntr
     return nullptr;
   }
   auto snapshot = std::make_shared<Snapshot>();
+  // The engine writes a cache entry to disk a while after its load (a
+  // script loaded 0.2 s before the click was not yet there), and a removal
+  // by host only finds what is on disk: the entry survived and was served
+  // afterwards.  So each kind of cache is listed first as a whole, under
+  // the host "*", whose deletion clears that kind for every host, written
+  // or still to be written.  The hosts follow as the engine reports them.
+  for (const Kind& k : kKinds)
+    if (!k.kept) snapshot->items.push_back({std::string(k.name) + ":*", 0u, nullptr, &k});
   for (GList* l = request->records; l; l = l->next) {
     auto* record = static_cast<WebKitWebsiteData*>(l->data);
     const int types = webkit_website_data_get_types(record);
@@ -194,11 +211,16 @@ bool GtkUrlCache::DeleteUrlCacheEntry(const char* url) {
     return false;
   }
   auto request = std::make_shared<Request>();
-  GList one{it->record, nullptr, nullptr};
-  webkit_website_data_manager_remove(Manager(), it->kind->type, &one, nullptr, OnRemoved,
-                                     new Shared(request));
+  if (it->record) {
+    GList one{it->record, nullptr, nullptr};
+    webkit_website_data_manager_remove(Manager(), it->kind->type, &one, nullptr, OnRemoved,
+                                       new Shared(request));
+  } else {
+    webkit_website_data_manager_clear(Manager(), it->kind->type, 0, nullptr, OnCleared,
+                                      new Shared(request));
+  }
   if (!Await(request)) {
-    last_error_ = kTimeout;
+    last_error_ = ERROR_TIMEOUT;
     return false;
   }
   if (!request->ok) last_error_ = kGeneralFailure;

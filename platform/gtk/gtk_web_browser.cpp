@@ -161,14 +161,14 @@ void GtkWebBrowser::Navigate(const std::string& url) {
   NavigationRequest req;
   req.url = url;
   outstanding_ = req;
-  outstanding_approved_ = outstanding_started_ = false;
+  outstanding_approved_ = outstanding_started_ = outstanding_resumed_ = false;
   webkit_web_view_load_uri(view_, url.c_str());
 }
 
 void GtkWebBrowser::Navigate(const NavigationRequest& req) {
   Trace("navigate-full", {{"view", name_}, {"url", req.url}, {"method", req.method}});
   outstanding_ = req;
-  outstanding_approved_ = outstanding_started_ = false;
+  outstanding_approved_ = outstanding_started_ = outstanding_resumed_ = false;
   Load(req);
 }
 
@@ -241,11 +241,12 @@ void GtkWebBrowser::Settle() {
 // Approved but never started, and nothing loading: a script on the old page
 // (document.write, as the launcher's placeholder does) has aborted it.
 void GtkWebBrowser::ResumeAbortedNavigation() {
-  if (!outstanding_ || !outstanding_approved_ || outstanding_started_ ||
+  if (!outstanding_ || !outstanding_approved_ || outstanding_started_ || outstanding_resumed_ ||
       webkit_web_view_is_loading(view_))
     return;
   Trace("navigate-resumed", {{"view", name_}, {"url", outstanding_->url}});
   outstanding_approved_ = false;
+  outstanding_resumed_ = true;
   Load(*outstanding_);
 }
 

@@ -77,6 +77,11 @@ class GtkWebBrowser final : public WebBrowser {
   std::optional<NavigationRequest> outstanding_;
   bool outstanding_approved_ = false;  // its navigation policy said yes
   bool outstanding_started_ = false;   // and its load began after that
+  // It was issued again once already.  An approved load that has not yet
+  // started looks aborted too, and re-issuing it cancels it: without this
+  // bound, a page that completes meanwhile (the blank page a cancelled load
+  // leaves) re-issued it after every completion, endlessly.
+  bool outstanding_resumed_ = false;
   bool has_document_ = false;
   std::function<void()> settled_;
   // Crashes of the web process per address: the first reloads the page, a

@@ -1,6 +1,10 @@
 #include "platform/gtk/gtk_web_context.h"
 
+#include <glib/gstdio.h>
+
 #include <string>
+
+#include "platform/gtk/gtk_download.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -25,12 +29,19 @@ WebKitWebContext* SharedWebContext() {
     g_mkdir_with_parents(at_spi.c_str(), 0700);
     const std::string data = Path(g_get_user_data_dir(), "zarvok-launcher");
     const std::string cache = Path(g_get_user_cache_dir(), "zarvok-launcher");
+    // What the engine caches tells which pages the player visited; like the
+    // data folder, it is the player's alone.  The engine makes the files in
+    // it readable by all, so the folder is what keeps them private, also
+    // one left open by an earlier version.
+    g_mkdir_with_parents(cache.c_str(), 0700);
+    g_chmod(cache.c_str(), 0700);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* ctx = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     // Must be decided before the first web process starts.
     webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+    OfferDownloads(ctx);
     // Cookies live in memory unless told otherwise; portals keep the login in
     // them, so they go to disk like any browser's.
     g_mkdir_with_parents(data.c_str(), 0700);

@@ -7,7 +7,6 @@ namespace zarvok::sim {
 namespace {
 
 constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kFileNotFound = 2;
 
 }  // namespace
@@ -71,7 +70,7 @@ bool SimUrlCache::DeleteUrlCacheEntry(const char* url) {
     return false;
   }
   if (it->delete_fails) {
-    last_error_ = kAccessDenied;
+    last_error_ = it->delete_error;
     return false;
   }
   deleted.push_back(it->url);

@@ -21,6 +21,7 @@ class SimUrlCache final : public UrlCacheApi {
     std::uint32_t type = 0;
     std::uint32_t extra = 0;    // bytes of record beyond the address
     bool delete_fails = false;  // e.g. the entry is in use
+    std::uint32_t delete_error = 5;  // why it fails: access denied by default
   };
   struct Request {
     std::string what;      // "first", "next"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "cache/clean_cache.h"
 #include "platform/posix/flash_cache.h"
@@ -258,6 +259,38 @@ TEST(ClearUrlCache, AnEmptyCacheStillGetsTheBrowserLine) {
   d.cache->ClickButton1();
   EXPECT_EQ(d.url_cache.requests.size(), 1u);
   EXPECT_EQ(d.cache->list_box1, std::vector<std::string>{kBrowserLine});
+}
+
+TEST(ClearUrlCache, ACacheThatStopsAnsweringIsNotCalledClear) {
+  const std::string no_answer = "浏览器缓存清理未完成：浏览器没有响应！";
+  const struct {
+    const char* why;
+    std::optional<std::pair<std::size_t, std::uint32_t>> fail_request;
+    std::uint32_t delete_error;  // 0: deletions succeed
+    std::string line;
+  } cases[] = {
+      {"the listing never came", std::make_pair(std::size_t{0}, ERROR_TIMEOUT), 0, no_answer},
+      {"a deletion never came back", std::nullopt, ERROR_TIMEOUT, no_answer},
+      {"a refused deletion is no news, as before", std::nullopt, 5, kBrowserLine},
+      {"another failed listing ends the walk as before", std::make_pair(std::size_t{0}, 31u), 0,
+       kBrowserLine},
+  };
+  for (const auto& c : cases) {
+    SimDesktop d;
+    d.url_cache.entries = {{"disk-cache:*", 0}, {"disk-cache:portal", 0}};
+    if (c.delete_error) {
+      d.url_cache.entries[0].delete_fails = true;
+      d.url_cache.entries[0].delete_error = c.delete_error;
+    }
+    d.url_cache.fail_request = c.fail_request;
+    TForm3 form(d);
+    d.cache->check_box1 = true;
+    d.cache->check_box2 = false;
+    d.cache->Type("yes");
+    d.cache->ClickButton1();
+    EXPECT_EQ(d.cache->list_box1, std::vector<std::string>{c.line}) << c.why;
+    EXPECT_FALSE(d.cache->wait_cursor) << c.why;
+  }
 }
 
 // --- the Flash cleaner on a real folder tree ---

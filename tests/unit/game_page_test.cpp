@@ -190,6 +190,52 @@ TEST(GameEntries, ASecondHandOffRepeatsEveryStepWithTheNewAddress) {
   EXPECT_FALSE(w.view().title_visible);
 }
 
+TEST(GameAddress, OnlyWebPagesAndTheBlankPageAreLoaded) {
+  const struct {
+    const char* why;
+    std::string url;
+    bool loaded;
+  } cases[] = {
+      {"a game page", "http://h/game?server=2", true},
+      {"a game page over TLS", "https://h/game", true},
+      {"the scheme in capitals is the same scheme", "HTTPS://h/game", true},
+      {"the blank page the window starts with", "about:blank", true},
+      {"script in the game's origin", "javascript:fetch('http://o/?'+document.cookie)", false},
+      {"script behind a blank", " javascript:alert(1)", false},
+      {"script behind a tab, which the engine drops", "\tjavascript:alert(1)", false},
+      {"a local file", "file:///etc/passwd", false},
+      {"a page the portal made up", "data:text/html,<script>alert(1)</script>", false},
+      {"another about page", "about:config", false},
+      {"a scheme that only starts like http", "https-evil://h/", false},
+      {"http without its slashes", "http:h/game", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsGameAddress(c.url), c.loaded) << c.why;
+    for (Entry entry : {Entry::Navigation, Entry::Url}) {
+      GameWindow w;
+      const auto before = w.browser().navigations.size();
+      Enter(*w.form, entry, 6, c.url);
+      if (c.loaded) {
+        EXPECT_EQ(w.browser().navigations.size(), before + 1) << c.why << ", " << Name(entry);
+        continue;
+      }
+      // Refused: the window stays exactly as it was.
+      EXPECT_EQ(w.browser().navigations.size(), before) << c.why << ", " << Name(entry);
+      EXPECT_FALSE(w.form->FGameStarted) << c.why << ", " << Name(entry);
+      EXPECT_EQ(w.form->FChannel, 0) << c.why << ", " << Name(entry);
+      EXPECT_FALSE(w.form->FMaximized) << c.why << ", " << Name(entry);
+      EXPECT_TRUE(w.view().title_visible) << c.why << ", " << Name(entry);
+      EXPECT_FALSE(w.d.hook) << c.why << ", " << Name(entry);
+    }
+  }
+  // A refused second hand-off leaves the game that runs alone.
+  GameWindow w;
+  w.form->LoadGameUrl(0, "http://h/game");
+  w.form->LoadGameNavigation(0, Post("javascript:alert(1)"));
+  EXPECT_EQ(w.browser().navigations.back().url, "http://h/game");
+}
+
 TEST(RefreshGame, ReloadsTheAddressWithoutItsBodyAndNeverTheBlankPage) {
   struct Case {
     const char* why;
@@ -199,6 +245,7 @@ TEST(RefreshGame, ReloadsTheAddressWithoutItsBodyAndNeverTheBlankPage) {
       {"the blank page", "about:blank", false},
       {"the blank page's text anywhere in the address", "http://h/game?back=about:blank", false},
       {"a game page", "http://h/game?server=2", true},
+      {"a page the game went to that a hand-off could not load", "data:text/html,x", false},
   };
   for (const auto& c : cases) {
     GameWindow w;

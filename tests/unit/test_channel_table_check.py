@@ -169,5 +169,30 @@ class Literals(Tmp):
         self.assertEqual(got.split(b"\n"), want.split(b"\n"))
 
 
+class Output(Tmp):
+    def test_table_name_stays_in_its_comment(self):
+        # The name is the file's, not the table's: whatever it holds must not
+        # become code in the generated source.
+        compiler = os.environ.get("ZARVOK_CXX") or shutil.which("c++")
+        if not compiler:
+            self.skipTest("no C++ compiler")
+        table = self.tmp / "t\n#error injected\n\u00e9.tsv"
+        shutil.copy(SHIPPED, table)
+        generated = self.tmp / "table.cpp"
+        r = generate(table, generated)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = subprocess.run([compiler, "-std=c++20", "-fsyntax-only", "-I", str(SOURCE), str(generated)],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_missing_output_folder_is_reported_not_a_traceback(self):
+        out = self.tmp / "no" / "such" / "table.cpp"
+        r = generate(SHIPPED, out)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(str(out) + ": cannot write the C++ source", r.stderr)
+        self.assertNotIn("Traceback", r.stderr)
+        self.assertFalse(out.parent.exists())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -24,6 +24,30 @@ TEST(ValidUtf8, KeepsTextAndReplacesWhatIsNot) {
   for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.in), c.out) << c.why;
 }
 
+TEST(ValidUtf8Prefix, CutsWholeCharactersOnly) {
+  const struct {
+    const char* why;
+    std::string in;
+    std::size_t max;
+    std::string out;
+  } cases[] = {
+      {"short text passes whole", "Zarvok", 256, "Zarvok"},
+      {"a cut after the third CJK character, not after byte 3", "正在遊戲中", 3, "正在遊"},
+      {"four-byte characters count once", "\xF0\x9F\x8E\xAE\xF0\x9F\x8E\xAE", 1,
+       "\xF0\x9F\x8E\xAE"},
+      {"a bad byte is one replaced character", "a\x80" "bc", 2, "a\xEF\xBF\xBD"},
+      {"nothing asked, nothing given", "abc", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string got = ValidUtf8Prefix(c.in, c.max);
+    EXPECT_EQ(got, c.out) << c.why;
+    EXPECT_EQ(ValidUtf8(got), got) << c.why;
+  }
+  // The pop-up title case: 255 ASCII bytes then a three-byte character.
+  const std::string title = std::string(255, 'a') + "遊戲";
+  EXPECT_EQ(ValidUtf8Prefix(title, 256), std::string(255, 'a') + "遊");
+}
+
 TEST(NarrowText, IsLosslessUntilACodePageIsSet) {
   EXPECT_EQ(ToNarrowText("client://loadgame|http://h/é"), "client://loadgame|http://h/é");
   {
