@@ -42,6 +42,10 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
   const std::string text = ToNarrowText(req.url);
   WebBrowser& browser = WebBrowser1();
 
+  // The four hand-offs look alike but differ in the order of their steps
+  // (stop, blank page, cancel, hide, show, hand over) and in what they hand
+  // over.  Each order is the one its portals were built against: a portal's
+  // scripts may still run between two steps, so keep every order as it is.
   if (ChannelId == 1) {
     if (!Contains(text, kGameShortCode)) return;
     if (Refused(FromNarrowText(text), cancel)) return;
