@@ -14,6 +14,8 @@ packages=(
   fonts-wine
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
+  # the Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli
+  dpkg-dev lintian appstream
 )
 
 missing=()
@@ -23,6 +25,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo="sudo"
+  else
+    echo "install-deps.sh: missing Debian packages: ${missing[*]}" >&2
+    echo "install-deps.sh: neither root nor sudo here; as root, run:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
