@@ -113,17 +113,28 @@ endfunction()
 
 # A CPack configuration that packs one install component as the package of
 # `channel`; the common settings come from the build's own CPackConfig.cmake.
+# It runs the component's install script itself rather than naming the
+# project, for which CPack would first build the whole tree again (its
+# "preinstall"): the caller has built the one launcher it packs, and several
+# of these run at once.
 function(zarvok_channel_cpack_config channel component out_config)
   zarvok_app_identity("${channel}" app_id exe)
   zarvok_package_description("${channel}" description)
-  set(config "${CMAKE_BINARY_DIR}/packaging/${component}/CPackConfig.cmake")
-  file(CONFIGURE OUTPUT "${config}" @ONLY CONTENT [[
+  set(dir "${CMAKE_BINARY_DIR}/packaging/${component}")
+  file(CONFIGURE OUTPUT "${dir}/install.cmake" @ONLY CONTENT [[
+set(CMAKE_INSTALL_COMPONENT "@component@")
+set(CMAKE_INSTALL_DO_STRIP ON)
+include("@CMAKE_BINARY_DIR@/cmake_install.cmake")
+]])
+  file(CONFIGURE OUTPUT "${dir}/CPackConfig.cmake" @ONLY CONTENT [[
 include("@CMAKE_BINARY_DIR@/CPackConfig.cmake")
 set(CPACK_PACKAGE_NAME "@exe@")
 set(CPACK_PACKAGE_FILE_NAME "@exe@-@PROJECT_VERSION@")
-set(CPACK_INSTALL_CMAKE_PROJECTS "@CMAKE_BINARY_DIR@;@PROJECT_NAME@;@component@;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+set(CPACK_INSTALL_SCRIPTS "@dir@/install.cmake")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [==[@description@]==])
 ]])
+  set(config "${dir}/CPackConfig.cmake")
   set(${out_config} "${config}" PARENT_SCOPE)
 endfunction()
 
