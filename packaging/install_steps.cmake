@@ -26,7 +26,6 @@ endif()
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" exec "${exec}")
 string(REPLACE "\\" "\\\\" try_exec "${program}")
-string(REPLACE ";" "\\;" try_exec "${try_exec}")
 
 set(ZARVOK_ENTRY_EXEC "${exec}")
 set(ZARVOK_ENTRY_TRY_EXEC "${try_exec}")

@@ -66,6 +66,49 @@ def running(pid):
         return False
 
 
+def unescape_string(value):
+    """A string value of a desktop entry, as the Desktop Entry rules read it."""
+    out, i = [], 0
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            out.append({"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}[value[i + 1]])
+            i += 2
+        else:
+            out.append(value[i])
+            i += 1
+    return "".join(out)
+
+
+def exec_argv(value):
+    """The arguments of an Exec value without field codes: double-quoted
+    arguments with backslash escapes, and %% for a literal %."""
+    text, argv, arg, quoted, i = unescape_string(value), [], None, False, 0
+    while i < len(text):
+        c = text[i]
+        if quoted:
+            if c == "\\" and text[i + 1] in '"`$\\':
+                arg += text[i + 1]
+                i += 1
+            elif c == '"':
+                quoted = False
+            else:
+                arg += c
+        elif c == " ":
+            if arg is not None:
+                argv.append(arg)
+            arg = None
+        else:
+            arg = arg or ""
+            if c == '"':
+                quoted = True
+            else:
+                arg += c
+        i += 1
+    if arg is not None:
+        argv.append(arg)
+    return [a.replace("%%", "%") for a in argv]
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -165,6 +208,22 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(e["StartupWMClass"], APP_ID)
         self.assertEqual(e["Categories"], "Game;")
         self.assertIn(str(CHANNEL), e["Name"])
+
+    def test_entry_starts_the_program_under_any_prefix(self):
+        # Exec is a command line: a blank, a quote, a dollar or a backquote
+        # in the prefix must come back as the very path the program was
+        # installed to.  (CMake itself cannot install under a backslash.)
+        prefix = os.path.join(self.workdir, 'odd prefix "$HOME" `x` end')
+        run("cmake", "--install", BUILD_DIR, "--component", "demo-%d" % CHANNEL,
+            "--prefix", prefix)
+        path = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
+        self.assertEqual(run("desktop-file-validate", path), "")
+        with open(path, encoding="utf-8") as f:
+            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        program = os.path.join(prefix, "games", os.path.basename(PROGRAM))
+        self.assertEqual(exec_argv(keys["Exec"]), [program])
+        self.assertEqual(unescape_string(keys["TryExec"]), program)
+        self.assertTrue(os.access(program, os.X_OK))
 
     def test_appstream_metadata(self):
         path = self.unpacked("/usr/share/metainfo/%s.metainfo.xml" % APP_ID)
