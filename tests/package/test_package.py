@@ -121,7 +121,8 @@ class PackageTest(unittest.TestCase):
     def setUpClass(cls):
         config = os.path.join(BUILD_DIR, "packaging", "demo-%d" % CHANNEL, "CPackConfig.cmake")
         if not os.path.exists(config):
-            raise unittest.SkipTest("no package configuration at %s" % config)
+            raise AssertionError("no package configuration at %s: configure and build "
+                                 "the dev preset first" % config)
         cls.workdir = tempfile.mkdtemp(prefix="zarvok-package-")
         out = os.path.join(cls.workdir, "out")
         run("cpack", "--config", config, "-B", out)
