@@ -15,7 +15,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cmake")
 set(ZARVOK_INSTALL_GAMESDIR "games" CACHE STRING
     "Folder of the installed launcher, relative to the installation prefix")
 # The day PROJECT_VERSION was released: AppStream's release and the package's
-# changelog both carry it, so packages built later stay byte for byte alike.
+# changelog carry it rather than the day of the build.
 set(ZARVOK_RELEASE_DATE "2026-12-16")
 set(ZARVOK_MAINTAINER "Zarvok launcher team <launcher@zarvok.example>")
 set(ZARVOK_HOMEPAGE "https://zarvok.example/")
@@ -113,14 +113,23 @@ endfunction()
 
 # A CPack configuration that packs one install component as the package of
 # `channel`; the common settings come from the build's own CPackConfig.cmake.
-# It runs the component's install script itself rather than naming the
-# project, for which CPack would first build the whole tree again (its
-# "preinstall"): the caller has built the one launcher it packs, and several
-# of these run at once.
+# Several run at once, so each runs the component's install script itself
+# rather than naming the project (for which CPack would first build the whole
+# tree again, its "preinstall"), and stages in a folder of its own: CPack
+# empties its staging folder's parent when done.  COLLECT names the folder
+# the finished package is copied to.
 function(zarvok_channel_cpack_config channel component out_config)
+  cmake_parse_arguments(arg "" "COLLECT" "" ${ARGN})
   zarvok_app_identity("${channel}" app_id exe)
   zarvok_package_description("${channel}" description)
   set(dir "${CMAKE_BINARY_DIR}/packaging/${component}")
+  set(collect "")
+  if(arg_COLLECT)
+    file(CONFIGURE OUTPUT "${dir}/collect.cmake" @ONLY CONTENT [[
+file(COPY ${CPACK_PACKAGE_FILES} DESTINATION "@arg_COLLECT@")
+]])
+    set(collect "set(CPACK_POST_BUILD_SCRIPTS \"${dir}/collect.cmake\")")
+  endif()
   file(CONFIGURE OUTPUT "${dir}/install.cmake" @ONLY CONTENT [[
 set(CMAKE_INSTALL_COMPONENT "@component@")
 set(CMAKE_INSTALL_DO_STRIP ON)
@@ -133,6 +142,8 @@ set(CPACK_PACKAGE_FILE_NAME "@exe@-@PROJECT_VERSION@")
 set(CPACK_INSTALL_CMAKE_PROJECTS "")
 set(CPACK_INSTALL_SCRIPTS "@dir@/install.cmake")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [==[@description@]==])
+set(CPACK_PACKAGE_DIRECTORY "@dir@/cpack")
+@collect@
 ]])
   set(config "${dir}/CPackConfig.cmake")
   set(${out_config} "${config}" PARENT_SCOPE)
@@ -216,7 +227,8 @@ function(zarvok_packaging_late)
       continue()
     endif()
     zarvok_install_channel("${channel}" channel-launcher-${channel} channel-${channel} EXCLUDE_FROM_ALL)
-    zarvok_channel_cpack_config("${channel}" channel-${channel} config)
+    zarvok_channel_cpack_config("${channel}" channel-${channel} config
+                                COLLECT "${CMAKE_BINARY_DIR}/packages")
     add_custom_target(package-channel-${channel}
       COMMAND "${CMAKE_CPACK_COMMAND}" --config "${config}"
       DEPENDS channel-launcher-${channel}
