@@ -61,6 +61,7 @@ function(zarvok_install_channel channel target component)
           RENAME "${exe}" ${where})
   # install(PROGRAMS) renames but, unlike install(TARGETS), never strips;
   # `cmake --install --strip` and CPack ask for it with CMAKE_INSTALL_DO_STRIP.
+  # The sections removed are those Debian's own packaging removes.
   # The entry names the program by its full path, known only when installing
   # (`cmake --install --prefix`, or the package's /usr): /usr/games is not on
   # every session's PATH.  @...@ is filled in now, ${...} when installing.
@@ -74,7 +75,8 @@ function(zarvok_install_channel channel target component)
     set(ZARVOK_ENTRY_OUTPUT "@ZARVOK_ENTRY_OUTPUT@")
     include("@ZARVOK_PACKAGING_DIR@/install_steps.cmake")
     if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND "@CMAKE_STRIP@" "$ENV{DESTDIR}${ZARVOK_ENTRY_PROGRAM}"
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                              "$ENV{DESTDIR}${ZARVOK_ENTRY_PROGRAM}"
                       COMMAND_ERROR_IS_FATAL ANY)
     endif()
 ]=] code @ONLY)
