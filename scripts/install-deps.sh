@@ -14,8 +14,9 @@ packages=(
   fonts-wine
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
-  # the Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli
-  dpkg-dev lintian appstream
+  # the Debian package and its test: dpkg-shlibdeps (and file, with which
+  # CPack finds the binaries to give it), lintian, appstreamcli
+  dpkg-dev file lintian appstream
 )
 
 missing=()
