@@ -37,6 +37,10 @@ PNGS = {
     "tray_icon.png": (16, 16, (6,)),
     "app_icon.png": (64, 64, (6,)),
     "app_icon_128.png": (128, 128, (6,)),
+    "app_icon_24.png": (24, 24, (6,)),
+    "app_icon_32.png": (32, 32, (6,)),
+    "app_icon_48.png": (48, 48, (6,)),
+    "app_icon_256.png": (256, 256, (6,)),
 }
 
 BACKGROUND = "launcher_background.png"

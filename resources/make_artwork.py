@@ -1158,6 +1158,9 @@ def along(poly, count):
     return out
 
 
+APP_ICON_THEME_SIZES = (24, 32, 48, 256)
+
+
 def emblem(size, small=False, seed=90):
     """Gold Z on a dark rune shield, RGBA. Drawn big and reduced for softness."""
     w, h = size
@@ -1237,6 +1240,10 @@ def main():
     write_png("tray_icon.png", emblem((16, 16), small=True))
     write_png("app_icon.png", emblem((64, 64)))
     write_png("app_icon_128.png", emblem((128, 128)))
+    # The rest of the desktop theme's sizes, each drawn for its size rather
+    # than scaled by the desktop from the next one.
+    for px in APP_ICON_THEME_SIZES:
+        write_png("app_icon_%d.png" % px, emblem((px, px)))
     print("wrote %d files to %s" % (len(WRITTEN), OUT))
 
 

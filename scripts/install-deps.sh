@@ -21,6 +21,9 @@ packages=(
   # the tray tests: a window manager, a private session bus and a
   # StatusNotifier watcher written with GLib's D-Bus API
   openbox dbus python3-gi gir1.2-glib-2.0
+  # the Debian package and its test: dpkg-shlibdeps (and file, with which
+  # CPack finds the binaries to give it), lintian, appstreamcli
+  dpkg-dev file lintian appstream
 )
 
 missing=()
@@ -30,6 +33,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo="sudo"
+  else
+    echo "install-deps.sh: missing Debian packages: ${missing[*]}" >&2
+    echo "install-deps.sh: neither root nor sudo here; as root, run:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
