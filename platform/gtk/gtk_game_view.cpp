@@ -139,6 +139,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   gtk_box_pack_start(GTK_BOX(box), content_, TRUE, TRUE, 0);
 
   browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related);
+  SetPageColour(browser_->view(), skin::kGamePage);
   GtkWidget* layout = content_;
   browser_->place = [layout, web = browser_->widget()](const BrowserBounds& b) {
     if (gtk_widget_get_parent(web) == layout)

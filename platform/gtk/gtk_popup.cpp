@@ -4,6 +4,7 @@
 
 #include "app/url_text.h"
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_style.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -45,6 +46,7 @@ void OnTitle(GObject*, GParamSpec*, gpointer data) {
 GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction*) {
   auto* popup = new Popup{};
   popup->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  SetPageColour(popup->view, skin::kPage);
   popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_role(GTK_WINDOW(popup->window), "portal-popup");
   gtk_window_set_title(GTK_WINDOW(popup->window), "Zarvok");
