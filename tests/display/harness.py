@@ -110,7 +110,12 @@ class Launcher:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "ZARVOK_EVENT_TRACE": self.trace, "NO_AT_BRIDGE": "1",
         })
-        env.update(extra_env or {})
+        # None removes a variable: a native Wayland client has no DISPLAY.
+        for key, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         self.binary = launcher_binary(channel)
         self.stderr = open(os.path.join(workdir, "launcher.err"), "w")
         self.proc = subprocess.Popen([self.binary], env=env, stdout=self.stderr,
@@ -147,7 +152,7 @@ class Launcher:
         out = []
         role_atom = self.x.intern_atom("WM_WINDOW_ROLE")
         pid_atom = self.x.intern_atom("_NET_WM_PID")
-        for w in self.x.screen().root.query_tree().children:
+        for w in self._top_level_candidates():
             try:
                 pid = w.get_full_property(pid_atom, Xatom.CARDINAL)
                 if not pid or pid.value[0] != self.proc.pid:
@@ -158,6 +163,16 @@ class Launcher:
             if role:
                 out.append((role.value.decode(), w))
         return out
+
+    def _top_level_candidates(self):
+        """The root's children and, in a reparenting window manager's frames
+        (XWayland's, for one), their children."""
+        for w in self.x.screen().root.query_tree().children:
+            yield w
+            try:
+                yield from w.query_tree().children
+            except Exception:
+                continue
 
     def mapped_count(self, role):
         return sum(1 for r, w in self.all_windows()
