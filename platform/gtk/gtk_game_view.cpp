@@ -212,13 +212,14 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
     const char* artwork;  // picture files <artwork>_normal.bmp, _over, _down
     int left;
     std::function<void()>* click;
+    const char* accessible_name;
   };
   const Button buttons[] = {
-      {menu_, "game_menu", 0, &events.OnMenuButton},
-      {minimize_, "game_minimize", 31, &events.OnMinimizeButton},
-      {maximize_, "game_maximize", 62, &events.OnMaximizeButton},
-      {restore_, "game_restore", 62, &events.OnRestoreButton},
-      {close_, "game_close", 93, &events.OnCloseButton},
+      {menu_, "game_menu", 0, &events.OnMenuButton, "menu"},
+      {minimize_, "game_minimize", 31, &events.OnMinimizeButton, "minimize"},
+      {maximize_, "game_maximize", 62, &events.OnMaximizeButton, "maximize"},
+      {restore_, "game_restore", 62, &events.OnRestoreButton, "restore"},
+      {close_, "game_close", 93, &events.OnCloseButton, "close"},
   };
   for (const Button& b : buttons) {
     b.control.SetParent(&strip_->Host());
@@ -233,6 +234,7 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
     b.control.SetOnClick([click = b.click](TGraphicControl1&) {
       if (*click) (*click)();
     });
+    b.control.SetAccessibleName(b.accessible_name);
   }
   // The restore button shares the maximise button's place, hidden at first.
   restore_.SetVisible(false);
