@@ -1,5 +1,6 @@
 // zarvok-launcher: the game's desktop launcher for one portal channel.
 #include <cstdio>
+#include <string>
 
 #include "app/app_identity.h"
 #include "app/application.h"
@@ -9,11 +10,12 @@
 
 int main(int argc, char** argv) {
   // The launcher takes no arguments; GTK still gets its own display options.
-  if (!zarvok::gtk::StartToolkit(&argc, &argv, zarvok::AppId(zarvok::BuildChannel()))) {
+  const std::string app_id = zarvok::AppId(zarvok::BuildChannel());
+  if (!zarvok::gtk::StartToolkit(&argc, &argv, app_id)) {
     std::fputs("zarvok-launcher: cannot open a display\n", stderr);
     return 1;
   }
-  zarvok::gtk::GtkDesktop desktop;
+  zarvok::gtk::GtkDesktop desktop(app_id);
   zarvok::Application app(desktop, zarvok::BuildChannel());
   return app.Run();
 }

@@ -15,6 +15,9 @@ namespace zarvok::gtk {
 // the caller; null when the program has no such picture.
 GdkPixbuf* LoadPixbuf(const std::string& file);
 
+// The picture file's own bytes; "" when the program has no such picture.
+std::string PictureFile(const std::string& file);
+
 // The same as plain opaque pixels, with the pixel format its file has; an
 // empty picture when there is none.
 TBitmap LoadPicture(const std::string& file);

@@ -12,7 +12,7 @@ using namespace zarvok;
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  gtk::GtkDesktop desktop;
+  gtk::GtkDesktop desktop("io.zarvok.Launcher.check");
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk::GtkGraphicPanel panel(desktop, 124, 30, "#51130f");
   gtk_container_add(GTK_CONTAINER(window), panel.widget());
