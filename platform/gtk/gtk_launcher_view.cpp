@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/program_values.h"
+#include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
@@ -333,6 +334,7 @@ void GtkLauncherView::UseCompositing() {
     gtk_style_context_remove_class(style, "see-through");
   UpdateShape();
   gtk_widget_queue_draw(window_);
+  Trace("launcher-see-through", {{"pixels", see_through_ ? "1" : "0"}});
 }
 
 void GtkLauncherView::OnCompositedChanged(GdkScreen*, gpointer data) {

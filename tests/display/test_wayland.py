@@ -5,6 +5,9 @@ KDE sessions have).  The compositor's background is pure green, so every
 see-through point of the launcher must show green in a screenshot of the
 compositor's output, never black; and a press there must reach what lies
 behind, not the launcher.
+
+On X11 the launcher follows a compositing manager that comes and goes: the
+window shape while there is none, transparent pixels while there is one.
 """
 import os
 import subprocess
@@ -12,7 +15,7 @@ import time
 import unittest
 
 import Xlib.ext
-from Xlib import display as xdisplay
+from Xlib import X, display as xdisplay
 from Xlib.ext import shape
 
 from harness import SOURCE_DIR, DisplayTest, Launcher, grab, wait_for
@@ -184,6 +187,51 @@ class WaylandTest(DisplayTest):
                 self.assertTrue(inside(x, y))
         self.assertEqual(window.get_geometry().depth, 32, "an RGBA window")
         self.check_presses(x0, y0)
+
+
+class CompositingManagerTest(DisplayTest):
+    """Xvfb alone, and a client that takes and gives up the compositing
+    manager's selection as a compositor starting and stopping does."""
+    channel = 0
+    compositor = None
+
+    def tearDown(self):
+        if self.compositor:
+            self.compositor.close()
+        super().tearDown()
+
+    def test_x11_window_shape_goes_while_a_compositor_runs_and_comes_back_after(self):
+        l = self.start_launcher()
+        window = l.window("launcher")
+
+        def shaped():
+            rects = window.shape_get_rectangles(shape.SK.Bounding).rectangles
+            whole = [(r.x, r.y, r.width, r.height) for r in rects] == [(0, 0, WIDTH, HEIGHT)]
+            return not whole
+
+        def input_at(x, y):
+            return any(r.x <= x < r.x + r.width and r.y <= y < r.y + r.height
+                       for r in window.shape_get_rectangles(shape.SK.Input).rectangles)
+
+        # No compositor: the window shape hides the see-through part (GDK
+        # applies it once the window's first frame is out).
+        wait_for("the window shape", shaped, timeout=10)
+        self.assertEqual(l.events("launcher-see-through")[-1]["pixels"], "0")
+        cm = xdisplay.Display(self.xvfb.display)
+        self.compositor = cm  # closed before the X server goes
+        owner = cm.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        selection = cm.intern_atom("_NET_WM_CM_S%d" % cm.get_default_screen())
+        owner.set_selection_owner(selection, X.CurrentTime)
+        cm.sync()
+        wait_for("the window shape to go", lambda: not shaped(), timeout=10)
+        self.assertEqual(l.events("launcher-see-through")[-1]["pixels"], "1")
+        for why, (x, y) in SEE_THROUGH:
+            with self.subTest("still no input at " + why):
+                self.assertFalse(input_at(x, y))
+        self.assertTrue(input_at(*FRAME))
+        owner.destroy()  # the compositor stops
+        cm.sync()
+        wait_for("the window shape to come back", shaped, timeout=10)
 
 
 if __name__ == "__main__":
