@@ -14,6 +14,8 @@ packages=(
   fonts-wine
   # the demo portal and the display tests
   python3 python3-xlib xvfb xauth xdotool x11-utils imagemagick trayer desktop-file-utils
+  # the display tests on a Wayland compositor, natively and through XWayland
+  weston xwayland
 )
 
 missing=()
