@@ -127,6 +127,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   g_signal_connect(window_, "button-release-event", G_CALLBACK(OnRelease), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "size-allocate", G_CALLBACK(OnAllocate), this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_set_border_width(GTK_CONTAINER(box), kFrame);
@@ -507,8 +508,15 @@ gboolean GtkGameView::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
   auto* self = static_cast<GtkGameView*>(data);
   self->bounds_.left = event->x;
   self->bounds_.top = event->y;
-  self->TakeSize(event->width, event->height);
   return FALSE;
+}
+
+// The size the window is laid out at.  A configure event may carry a size
+// the window has already left: weston's XWayland window manager sends one
+// of its own with the old size after the real one, and a browser fitted to
+// it stayed at the window's first size.
+void GtkGameView::OnAllocate(GtkWidget*, GdkRectangle* size, gpointer data) {
+  static_cast<GtkGameView*>(data)->TakeSize(size->width, size->height);
 }
 
 // Double clicks are told apart here, the way the system of the original

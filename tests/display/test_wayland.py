@@ -187,6 +187,26 @@ class WaylandTest(DisplayTest):
                 self.assertTrue(inside(x, y))
         self.assertEqual(window.get_geometry().depth, 32, "an RGBA window")
         self.check_presses(x0, y0)
+        self.check_game_page_fills_its_window(x0 + 60, y0 + 40)
+
+    def check_game_page_fills_its_window(self, x0, y0):
+        """The game window takes its size from the window manager's last
+        word, and its page fills it to the bottom-right corner."""
+        url = self.portal.url("/game?server=2&ch=0")
+        self.click(x0 + self.EDIT1[0], y0 + self.EDIT1[1])
+        self.xdo("key", "--clearmodifiers", "ctrl+a")
+        self.xdo("type", "--delay", "2", "client://loadgame|" + url)
+        self.click(x0 + self.BUTTON1[0], y0 + self.BUTTON1[1])
+        l = self.launcher
+        l.wait_mapped("game")
+        l.wait_event("the game page", "document-complete",
+                     lambda e: e["view"] == "game" and e["url"] == url)
+        gx, gy, gw, gh = l.geometry("game")
+        # The demo game's field is dark brown to its edges; the view's own
+        # background, where no page is, is black.
+        corner = (gx + gw - 20, gy + gh - 20)
+        wait_for("the game page at the window's bottom-right corner",
+                 lambda: self.output().at(*corner) != (0, 0, 0), timeout=30)
 
 
 class CompositingManagerTest(DisplayTest):
