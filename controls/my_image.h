@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zarvok {
@@ -61,6 +62,8 @@ class TGraphicParent {
   TGraphicParent& operator=(const TGraphicParent&) = delete;
 
   TCanvas& Canvas() { return canvas_; }
+  // The controls, bottom to top.
+  const std::vector<TGraphicControl1*>& Controls() const { return controls_; }
   // The paint cycle: every visible control paints itself, in z-order.
   void Paint();
 
@@ -111,6 +114,9 @@ class TGraphicControl1 {
   const TBitmap& SkinDown() const { return down_; }
   void SetOnClick(TNotifyEvent handler) { on_click_ = std::move(handler); }
   const TNotifyEvent& OnClick() const { return on_click_; }
+  // What a screen reader calls the button: a picture has no caption to read.
+  void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }
+  const std::string& AccessibleName() const { return accessible_name_; }
 
   void Paint();
   void drawBmp(const TBitmap& picture);
@@ -127,6 +133,7 @@ class TGraphicControl1 {
 
   TBitmap normal_, over_, down_;
   TNotifyEvent on_click_;
+  std::string accessible_name_;
   TControlRect bounds_{0, 0, 50, 50};
   bool visible_ = true;
   TGraphicParent* parent_ = nullptr;

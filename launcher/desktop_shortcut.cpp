@@ -84,11 +84,12 @@ std::string DesktopExecValue(const std::string& path) {
 }
 
 std::string DesktopEntryText(const std::string& target, const std::string& folder_text,
-                             const std::string& name) {
+                             const std::string& name, const std::string& icon) {
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + DisplayText(name) + "\n";
   if (!folder_text.empty()) text += "Comment=" + DisplayText(folder_text) + "\n";
   text += "Exec=" + DesktopExecValue(target) + "\n";
+  if (!icon.empty()) text += "Icon=" + DisplayText(icon) + "\n";
   text += "Terminal=false\n";
   return text;
 }
@@ -101,8 +102,10 @@ bool WriteShortcut(ShellApi& shell, const std::string& target, const std::string
   // neither cannot be written in a way that starts it; nor can no path.
   if (target.empty() || base_name.empty() || !IsUtf8(target) || HasUnwritableCharacter(target))
     return true;
+  // The icon goes first, so that the entry never names one that is not there.
+  const std::string icon = shell.InstallIcon();
   shell.WriteDesktopEntry(*desktop, base_name + ".desktop",
-                          DesktopEntryText(target, folder_text, base_name));
+                          DesktopEntryText(target, folder_text, base_name, icon));
   return true;
 }
 

@@ -21,6 +21,10 @@ class ShellApi {
   // file that the desktop may launch; false on any failure.
   virtual bool WriteDesktopEntry(const std::string& folder, const std::string& file_name,
                                  const std::string& contents) = 0;
+  // Puts the program's icon into the user's icon theme unless it is there
+  // already, and gives the name an entry's Icon= finds it by; "" when the
+  // program has no icon to offer or none could be put in place.
+  virtual std::string InstallIcon() = 0;
 };
 
 // Writes the shortcut unless the launcher runs from the desktop folder
@@ -37,8 +41,9 @@ bool WriteShortcut(ShellApi& shell, const std::string& target, const std::string
 // arguments, quoted and escaped by the Desktop Entry rules.
 std::string DesktopExecValue(const std::string& path);
 
-// The contents of the desktop entry WriteShortcut writes.
+// The contents of the desktop entry WriteShortcut writes; an empty icon
+// leaves the desktop's default.
 std::string DesktopEntryText(const std::string& target, const std::string& folder_text,
-                             const std::string& name);
+                             const std::string& name, const std::string& icon = "");
 
 }  // namespace zarvok

@@ -36,18 +36,19 @@ void TForm1::PlaceSkinnedButtons() {
     const char* artwork;  // picture files <artwork>_normal.bmp, _over, _down
     int width, height;
     void (TForm1::*click)(TGraphicControl1&);
+    const char* accessible_name;  // the caption its picture shows, or its purpose
   };
   static constexpr Row kRows[] = {
       {&TForm1::GraphicControl11, LauncherPanel::Panel_CloseBtn, "launcher_close", 36, 36,
-       &TForm1::GraphicControl11Click},
+       &TForm1::GraphicControl11Click, "close"},
       {&TForm1::GraphicControl12, LauncherPanel::Btn_YXGW_Panel, "launcher_official", 130, 60,
-       &TForm1::GraphicControl1Click},
+       &TForm1::GraphicControl1Click, "官方网站"},
       {&TForm1::GraphicControl13, LauncherPanel::Btn_KSCZ_Panel, "launcher_recharge", 130, 60,
-       &TForm1::GraphicControl13Click},
+       &TForm1::GraphicControl13Click, "快速充值"},
       {&TForm1::GraphicControl14, LauncherPanel::Panel2, "launcher_service", 130, 60,
-       &TForm1::GraphicControl14Click},
+       &TForm1::GraphicControl14Click, "客服中心"},
       {&TForm1::GraphicControl15, LauncherPanel::Panel3, "launcher_forum", 130, 60,
-       &TForm1::GraphicControl15Click},
+       &TForm1::GraphicControl15Click, "游戏论坛"},
   };
   for (const Row& row : kRows) {
     TGraphicControl1& c = this->*row.control;
@@ -61,6 +62,7 @@ void TForm1::PlaceSkinnedButtons() {
     c.SetSkinOver(&over);
     c.SetSkinDown(&down);
     c.SetOnClick([this, click = row.click](TGraphicControl1& sender) { (this->*click)(sender); });
+    c.SetAccessibleName(row.accessible_name);
   }
 }
 

@@ -24,6 +24,8 @@ packages=(
   # the Debian package and its test: dpkg-shlibdeps (and file, with which
   # CPack finds the binaries to give it), lintian, appstreamcli
   dpkg-dev file lintian appstream
+  # the display tests on a Wayland compositor, natively and through XWayland
+  weston xwayland
 )
 
 missing=()

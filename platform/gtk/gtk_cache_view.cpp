@@ -8,12 +8,11 @@ namespace {
 
 using namespace clean_cache_layout;
 
-// The system's button face and the layout's font, for this dialog only.
+// The layout's font, for this dialog only; its colours are the skin's.
 // Controls are kept as small as their places: the theme's padding would
 // push them past them.
 constexpr char kCss[] =
     "#TForm3, #TForm3 * { font-family: Tahoma, sans-serif; font-size: 16px; }"
-    "#TForm3, #TForm3 layout { background-color: #f0f0f0; }"
     "#TForm3 checkbutton { padding: 0; min-height: 0; }"
     "#TForm3 checkbutton check { margin: 0 4px 0 0; min-width: 13px; min-height: 13px; }"
     "#TForm3 entry { min-height: 0; padding-top: 0; padding-bottom: 0; }"

@@ -127,6 +127,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   g_signal_connect(window_, "button-release-event", G_CALLBACK(OnRelease), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "size-allocate", G_CALLBACK(OnAllocate), this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_set_border_width(GTK_CONTAINER(box), kFrame);
@@ -139,6 +140,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   gtk_box_pack_start(GTK_BOX(box), content_, TRUE, TRUE, 0);
 
   browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related);
+  SetPageColour(browser_->view(), skin::kGamePage);
   GtkWidget* layout = content_;
   browser_->place = [layout, web = browser_->widget()](const BrowserBounds& b) {
     if (gtk_widget_get_parent(web) == layout)
@@ -211,13 +213,14 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
     const char* artwork;  // picture files <artwork>_normal.bmp, _over, _down
     int left;
     std::function<void()>* click;
+    const char* accessible_name;
   };
   const Button buttons[] = {
-      {menu_, "game_menu", 0, &events.OnMenuButton},
-      {minimize_, "game_minimize", 31, &events.OnMinimizeButton},
-      {maximize_, "game_maximize", 62, &events.OnMaximizeButton},
-      {restore_, "game_restore", 62, &events.OnRestoreButton},
-      {close_, "game_close", 93, &events.OnCloseButton},
+      {menu_, "game_menu", 0, &events.OnMenuButton, "menu"},
+      {minimize_, "game_minimize", 31, &events.OnMinimizeButton, "minimize"},
+      {maximize_, "game_maximize", 62, &events.OnMaximizeButton, "maximize"},
+      {restore_, "game_restore", 62, &events.OnRestoreButton, "restore"},
+      {close_, "game_close", 93, &events.OnCloseButton, "close"},
   };
   for (const Button& b : buttons) {
     b.control.SetParent(&strip_->Host());
@@ -232,6 +235,7 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
     b.control.SetOnClick([click = b.click](TGraphicControl1&) {
       if (*click) (*click)();
     });
+    b.control.SetAccessibleName(b.accessible_name);
   }
   // The restore button shares the maximise button's place, hidden at first.
   restore_.SetVisible(false);
@@ -524,8 +528,15 @@ gboolean GtkGameView::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
   auto* self = static_cast<GtkGameView*>(data);
   self->bounds_.left = event->x;
   self->bounds_.top = event->y;
-  self->TakeSize(event->width, event->height);
   return FALSE;
+}
+
+// The size the window is laid out at.  A configure event may carry a size
+// the window has already left: weston's XWayland window manager sends one
+// of its own with the old size after the real one, and a browser fitted to
+// it stayed at the window's first size.
+void GtkGameView::OnAllocate(GtkWidget*, GdkRectangle* size, gpointer data) {
+  static_cast<GtkGameView*>(data)->TakeSize(size->width, size->height);
 }
 
 // Double clicks are told apart here, the way the system of the original

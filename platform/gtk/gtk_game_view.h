@@ -83,6 +83,7 @@ class GtkGameView final : public GameView {
   static gboolean OnFrameMotion(GtkWidget*, GdkEventMotion*, gpointer self);
   static gboolean OnRelease(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static void OnAllocate(GtkWidget*, GdkRectangle* size, gpointer self);
   static gboolean OnTitlePress(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean OnTitleMotion(GtkWidget*, GdkEventMotion*, gpointer self);
   static gboolean OnTitleDrawn(GtkWidget*, cairo_t*, gpointer self);

@@ -41,6 +41,18 @@ TPixelFormat FileFormat(const std::string& path) {
 
 }  // namespace
 
+std::string PictureFile(const std::string& file) {
+  RegisterOnce();
+  GBytes* bytes =
+      g_resources_lookup_data((kPrefix + file).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (!bytes) return "";
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string out(data, size);
+  g_bytes_unref(bytes);
+  return out;
+}
+
 GdkPixbuf* LoadPixbuf(const std::string& file) {
   RegisterOnce();
   return gdk_pixbuf_new_from_resource((kPrefix + file).c_str(), nullptr);

@@ -18,6 +18,8 @@ GdkPixbuf* LoadPixbuf(const std::string& file);
 // The picture file's bytes as stored, with a reference for the caller; null
 // when the program has no such picture.
 GBytes* PictureBytes(const std::string& file);
+// The picture file's own bytes; "" when the program has no such picture.
+std::string PictureFile(const std::string& file);
 
 // The same as plain opaque pixels, with the pixel format its file has; an
 // empty picture when there is none.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/program_values.h"
+#include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
@@ -41,6 +42,26 @@ constexpr struct {
 
 // The window colour, pure blue: the transparent key.
 constexpr double kKeyRed = 0, kKeyGreen = 0, kKeyBlue = 1;
+// Where the display composites, the key shows as nothing at all.
+constexpr char kWindowCss[] =
+    "window { background-color: #0000ff; }"
+    "window.see-through { background-color: transparent; }";
+
+// The picture with its pixels of the key colour made transparent as well:
+// they are see-through like its transparent outline, whichever way the
+// window shows it.
+GdkPixbuf* KeyedPicture(GdkPixbuf* picture) {
+  GdkPixbuf* keyed = gdk_pixbuf_add_alpha(picture, FALSE, 0, 0, 0);
+  const int w = gdk_pixbuf_get_width(keyed), h = gdk_pixbuf_get_height(keyed);
+  const int stride = gdk_pixbuf_get_rowstride(keyed);
+  guchar* pixels = gdk_pixbuf_get_pixels(keyed);
+  for (int y = 0; y < h; ++y) {
+    guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x, p += 4)
+      if (p[0] == 0 && p[1] == 0 && p[2] == 255) p[3] = 0;
+  }
+  return keyed;
+}
 
 // The layout's font is Tahoma at 11 pixels.  Debian's Wine fonts carry a
 // free Tahoma with its metrics, so the version label keeps its 80-pixel
@@ -84,11 +105,13 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window_), kWidth, kHeight);
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-  if (GdkPixbuf* icon = LoadPixbuf("app_icon.png")) {
-    gtk_window_set_icon(GTK_WINDOW(window_), icon);
-    g_object_unref(icon);
-  }
-  StyleWidget(window_, "window { background-color: #0000ff; }");
+  StyleWidget(window_, kWindowCss);
+  // With an RGBA visual the window can draw its see-through part as
+  // transparent pixels, and switches between that and its shape as the
+  // display starts or stops compositing, without being made anew.
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
+  g_signal_connect(screen, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   gtk_widget_add_events(window_, GDK_VISIBILITY_NOTIFY_MASK);
 
   // A layout, unlike a fixed container, does not make the window as large as
@@ -102,8 +125,9 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   g_signal_connect(surface_, "motion-notify-event", G_CALLBACK(OnSurfaceMotion), this);
   GtkLayout* layout = GTK_LAYOUT(surface_);
 
-  background_ = LoadPixbuf("launcher_background.png");
-  if (background_) {
+  if (GdkPixbuf* picture = LoadPixbuf("launcher_background.png")) {
+    background_ = KeyedPicture(picture);
+    g_object_unref(picture);
     cairo_surface_t* s = gdk_cairo_surface_create_from_pixbuf(background_, 1, nullptr);
     opaque_ = gdk_cairo_region_create_from_surface(s);
     cairo_surface_destroy(s);
@@ -122,6 +146,7 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   gtk_layout_put(layout, panel_, kPanel1.left, kPanel1.top);
 
   browser_ = std::make_unique<GtkWebBrowser>(app_, "launcher", nullptr);
+  SetPageColour(browser_->view(), skin::kPage);
   browser_->place = [panel = panel_, web = browser_->widget()](const BrowserBounds& b) {
     if (gtk_widget_get_parent(web) == panel)
       gtk_layout_move(GTK_LAYOUT(panel), web, b.left, b.top);
@@ -169,10 +194,11 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   g_signal_connect(window_, "size-allocate", G_CALLBACK(OnWindowSize), this);
   g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
   gtk_widget_show_all(surface_);
-  UpdateShape();
+  UseCompositing();
 }
 
 GtkLauncherView::~GtkLauncherView() {
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(surface_, this);
   browser_.reset();
@@ -192,8 +218,15 @@ gboolean GtkLauncherView::OnDrawSurface(GtkWidget*, cairo_t* cr, gpointer data) 
   auto* self = static_cast<GtkLauncherView*>(data);
   if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(self->surface_))))
     return FALSE;
-  cairo_set_source_rgb(cr, kKeyRed, kKeyGreen, kKeyBlue);
-  cairo_paint(cr);
+  if (self->see_through_) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  } else {
+    cairo_set_source_rgb(cr, kKeyRed, kKeyGreen, kKeyBlue);
+    cairo_paint(cr);
+  }
   if (self->background_) {
     gdk_cairo_set_source_pixbuf(cr, self->background_, 0, 0);
     cairo_paint(cr);
@@ -286,6 +319,28 @@ void GtkLauncherView::RepaintPanels() {
   for (auto& p : panels_) p->Repaint();
 }
 
+// A compositor may ignore an X window's shape, and Wayland has none: where
+// the display composites, the window draws transparent pixels outside the
+// mask instead and keeps only the input shape.  Without a compositor the
+// same pixels would show black, so the window shape hides them.
+void GtkLauncherView::UseCompositing() {
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  see_through_ = gdk_screen_is_composited(screen) &&
+                 gtk_widget_get_visual(window_) == gdk_screen_get_rgba_visual(screen);
+  GtkStyleContext* style = gtk_widget_get_style_context(window_);
+  if (see_through_)
+    gtk_style_context_add_class(style, "see-through");
+  else
+    gtk_style_context_remove_class(style, "see-through");
+  UpdateShape();
+  gtk_widget_queue_draw(window_);
+  Trace("launcher-see-through", {{"pixels", see_through_ ? "1" : "0"}});
+}
+
+void GtkLauncherView::OnCompositedChanged(GdkScreen*, gpointer data) {
+  static_cast<GtkLauncherView*>(data)->UseCompositing();
+}
+
 void GtkLauncherView::UpdateShape() {
   cairo_region_t* shape = opaque_ ? cairo_region_copy(opaque_) : cairo_region_create();
   auto add = [shape](const Place& p) {
@@ -296,7 +351,7 @@ void GtkLauncherView::UpdateShape() {
   for (const auto& p : kButtonPanels) add(p.place);
   if (gtk_widget_get_visible(edit_)) add(kEdit1);
   if (gtk_widget_get_visible(go_)) add(kButton1);
-  gtk_widget_shape_combine_region(window_, shape);
+  gtk_widget_shape_combine_region(window_, see_through_ ? nullptr : shape);
   gtk_widget_input_shape_combine_region(window_, shape);
   cairo_region_destroy(shape);
 }

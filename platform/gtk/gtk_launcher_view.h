@@ -39,11 +39,15 @@ class GtkLauncherView final : public LauncherView {
   static gboolean OnSurfaceMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static void OnWindowSize(GtkWidget*, GdkRectangle*, gpointer self);
   static gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer self);
+  static void OnCompositedChanged(GdkScreen*, gpointer self);
 
   LauncherHit HitTest(double x_root, double y_root);
   // The colour key made real: the window is visible and takes input only
   // where its picture is opaque and where its windowed controls lie.
   void UpdateShape();
+  // Shows the see-through part as transparent pixels or by the window's
+  // shape, whichever the display can show now.
+  void UseCompositing();
   void RepaintPanels();
 
   AppPlatform& app_;
@@ -52,7 +56,8 @@ class GtkLauncherView final : public LauncherView {
   GtkWidget* panel_ = nullptr;    // Panel1, which clips the browser's own edge
   GtkWidget* edit_ = nullptr;
   GtkWidget* go_ = nullptr;
-  GdkPixbuf* background_ = nullptr;        // Image1's picture
+  GdkPixbuf* background_ = nullptr;        // Image1's picture, with the key see-through
+  bool see_through_ = false;  // transparent pixels rather than the window shape
   cairo_region_t* opaque_ = nullptr;       // where that picture is opaque
   Rect size_;  // the size last allocated to the window
   GdkVisibilityState visibility_ = GDK_VISIBILITY_UNOBSCURED;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gtk/gtk_forms.h"
+#include "platform/gtk/gtk_images.h"
 #include "platform/gtk/gtk_input_hold.h"
 #include "platform/gtk/gtk_popup.h"
 
@@ -47,7 +48,13 @@ GtkWidget* EventWidget(GdkEvent* event) {
 
 }  // namespace
 
-GtkDesktop::GtkDesktop() { gdk_event_handler_set(&GtkDesktop::OnEvent, this, nullptr); }
+// The icon in the sizes the artwork has, for the user's icon theme.
+GtkDesktop::GtkDesktop(const std::string& app_id)
+    : shell_(app_id, {{16, PictureFile("tray_icon.png")},
+                      {64, PictureFile("app_icon.png")},
+                      {128, PictureFile("app_icon_128.png")}}) {
+  gdk_event_handler_set(&GtkDesktop::OnEvent, this, nullptr);
+}
 
 GtkDesktop::~GtkDesktop() {
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);

@@ -13,7 +13,8 @@ namespace zarvok::gtk {
 
 class GtkDesktop final : public Desktop {
  public:
-  GtkDesktop();
+  // app_id: the program's application id, also its icon's name.
+  explicit GtkDesktop(const std::string& app_id);
   ~GtkDesktop() override;
 
   void SetMessageHook(MessageHook hook) override;

@@ -4,6 +4,7 @@
 
 #include "app/url_text.h"
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_style.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -58,6 +59,7 @@ GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction* action
   action_spent = player_actions;
   auto* popup = new Popup{};
   popup->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  SetPageColour(popup->view, skin::kPage);
   popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_role(GTK_WINDOW(popup->window), "portal-popup");
   gtk_window_set_title(GTK_WINDOW(popup->window), "Zarvok");

@@ -3,7 +3,11 @@
 // surface and get the panel's pointer events, as windowless controls do on
 // their parent.
 #pragma once
+#include <atk/atk.h>
 #include <gtk/gtk.h>
+
+#include <utility>
+#include <vector>
 
 #include "app/platform.h"
 #include "controls/my_image.h"
@@ -27,6 +31,13 @@ class GtkGraphicPanel final : public TCanvas {
   void Draw(const TControlRect& clip, const TBitmap& picture) override;
   void Invalidate(const TControlRect& area) override;
 
+  // Screen readers see each visible control as a push button of its own,
+  // a child of the panel's accessible, named by its accessible name.
+  std::vector<TGraphicControl1*> AccessibleControls() const;
+  AtkObject* AccessibleFor(TGraphicControl1* control, AtkObject* parent);
+  // Clicks control, if it is still on the panel, from the main loop.
+  void ClickLater(TGraphicControl1* control);
+
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
@@ -42,6 +53,8 @@ class GtkGraphicPanel final : public TCanvas {
   bool repaint_ = true;   // the paint cycle owes the controls a Paint
   bool painting_ = false;
   TGraphicParent host_{*this};
+  std::vector<std::pair<TGraphicControl1*, AtkObject*>> accessibles_;
+  void ForgetAccessibles();
 };
 
 }  // namespace zarvok::gtk

@@ -38,6 +38,55 @@ void MarkTrusted(const std::string& path) {
   g_object_unref(file);
 }
 
+// Replaces folder/file_name with contents, atomically: a reader sees the old
+// file or the whole new one, never a part, and a crash cannot leave an empty
+// file under the real name.  Renaming over a symbolic link replaces the link
+// and never writes where it points.
+bool ReplaceFile(const std::string& folder, const std::string& file_name,
+                 const std::string& contents, mode_t mode) {
+  const std::string path = folder + "/" + file_name;
+  // The temporary name is short and fixed so that a long file name cannot
+  // push it past the file system's name limit.
+  std::string temp = folder + "/.zarvok-new.XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, contents) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+// Whether path is a regular file (not a link to one) holding exactly these
+// bytes.
+bool HoldsExactly(const std::string& path, const std::string& contents) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::size_t>(st.st_size) == contents.size();
+  std::string read_back;
+  if (same) {
+    read_back.resize(contents.size());
+    std::size_t done = 0;
+    while (done < read_back.size()) {
+      const ssize_t n = read(fd, read_back.data() + done, read_back.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    same = done == contents.size() && read_back == contents;
+  }
+  close(fd);
+  return same;
+}
+
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   const passwd* pw = getpwuid(getuid());
@@ -121,25 +170,29 @@ std::optional<std::string> XdgShell::DesktopDirectory() {
 bool XdgShell::WriteDesktopEntry(const std::string& folder, const std::string& file_name,
                                  const std::string& contents) {
   const std::string path = folder + "/" + file_name;
-  // The temporary name is short and fixed so that a long entry name cannot
-  // push it past the file system's name limit.
-  std::string temp = folder + "/.zarvok-shortcut.XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  // A reader sees the old entry or the whole new one, never a part, and a
-  // crash cannot leave an empty file under the real name.
-  const bool written = WriteAll(fd, contents) && fchmod(fd, 0755) == 0 && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  if (!ReplaceFile(folder, file_name, contents, 0755)) return false;
   MarkTrusted(path);
   return true;
+}
+
+std::string XdgShell::InstallIcon() {
+  if (icon_name_.empty() || icon_name_.find('/') != std::string::npos) return "";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string home = HomeDirectory();
+  // The base directory specification ignores a relative setting.
+  const std::string data_home = data && data[0] == '/' ? data : home.empty() ? "" : home + "/.local/share";
+  if (data_home.empty()) return "";
+  bool any = false;
+  for (const IconFile& icon : icons_) {
+    if (icon.png.empty()) continue;
+    const std::string size = std::to_string(icon.size);
+    const std::string dir = data_home + "/icons/hicolor/" + size + "x" + size + "/apps";
+    const std::string file = icon_name_ + ".png";
+    if (HoldsExactly(dir + "/" + file, icon.png) ||
+        (g_mkdir_with_parents(dir.c_str(), 0755) == 0 && ReplaceFile(dir, file, icon.png, 0644)))
+      any = true;
+  }
+  return any ? icon_name_ : "";
 }
 
 }  // namespace zarvok::posix

@@ -18,10 +18,16 @@ class SimShell final : public ShellApi {
   }
   bool WriteDesktopEntry(const std::string& folder, const std::string& file_name,
                          const std::string& contents) override;
+  std::string InstallIcon() override {
+    ++icon_installs;
+    return icon;
+  }
 
   std::string executable = "/opt/zarvok/zarvok-launcher";
   std::optional<std::string> desktop = "/home/player/Desktop";
   bool fail_writes = false;
+  std::string icon;  // what InstallIcon answers
+  int icon_installs = 0;
 
   int desktop_queries = 0;
   int writes = 0;

@@ -110,7 +110,12 @@ class Launcher:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "ZARVOK_EVENT_TRACE": self.trace, "NO_AT_BRIDGE": "1",
         })
-        env.update(extra_env or {})
+        # None removes a variable: a native Wayland client has no DISPLAY.
+        for key, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         self.binary = launcher_binary(channel)
         self.stderr = open(os.path.join(workdir, "launcher.err"), "w")
         self.proc = subprocess.Popen([self.binary], env=env, stdout=self.stderr,

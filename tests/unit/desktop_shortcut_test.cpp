@@ -83,6 +83,36 @@ TEST(EnsureDesktopShortcut, WritesNothingFromTheDesktopOrWithoutOne) {
   }
 }
 
+TEST(EnsureDesktopShortcut, NamesTheIconTheShellPutInPlace) {
+  struct Case {
+    const char* why;
+    std::string icon;  // what the shell installed
+    std::optional<std::string> desktop;
+    int installs;
+    const char* icon_line;  // the entry's Icon= line, or "" for none
+  } cases[] = {
+      {"the installed icon, by its theme name", "io.zarvok.Launcher.ch989", "/home/player/Desktop",
+       1, "Icon=io.zarvok.Launcher.ch989\n"},
+      {"no icon in place: no Icon= naming a missing one", "", "/home/player/Desktop", 1, ""},
+      {"no shortcut from the desktop itself, so no icon either", "io.zarvok.Launcher.ch989",
+       "/opt/zarvok", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SimShell shell;
+    shell.executable = "/opt/zarvok/zarvok-launcher";
+    shell.icon = c.icon;
+    shell.desktop = c.desktop;
+    EnsureDesktopShortcut(shell);
+    EXPECT_EQ(shell.icon_installs, c.installs) << c.why;
+    if (shell.files.empty()) continue;
+    const std::string& entry = shell.files.begin()->second;
+    EXPECT_EQ(entry, std::string("[Desktop Entry]\nType=Application\nName=zarvok-launcher\n"
+                                 "Comment=/opt/zarvok\nExec=\"/opt/zarvok/zarvok-launcher\"\n") +
+                         c.icon_line + "Terminal=false\n")
+        << c.why;
+  }
+}
+
 TEST(WriteShortcut, IsFalseOnlyWithoutADesktopFolder) {
   SimShell shell;
   shell.desktop.reset();

@@ -80,19 +80,22 @@ struct Launcher {
   }
 };
 
-TEST(LauncherWindow, EachSkinnedButtonFillsItsPanelWithItsThreePictures) {
+TEST(LauncherWindow, EachSkinnedButtonFillsItsPanelWithItsThreePicturesAndHasAName) {
   Launcher l(989);
   struct Case {
     TGraphicControl1 TForm1::*control;
     LauncherPanel panel;
     const char* artwork;
     int width, height;
+    const char* name;  // what a screen reader says: the caption its picture shows
   } cases[] = {
-      {&TForm1::GraphicControl11, LauncherPanel::Panel_CloseBtn, "launcher_close", 36, 36},
-      {&TForm1::GraphicControl12, LauncherPanel::Btn_YXGW_Panel, "launcher_official", 130, 60},
-      {&TForm1::GraphicControl13, LauncherPanel::Btn_KSCZ_Panel, "launcher_recharge", 130, 60},
-      {&TForm1::GraphicControl14, LauncherPanel::Panel2, "launcher_service", 130, 60},
-      {&TForm1::GraphicControl15, LauncherPanel::Panel3, "launcher_forum", 130, 60},
+      {&TForm1::GraphicControl11, LauncherPanel::Panel_CloseBtn, "launcher_close", 36, 36, "close"},
+      {&TForm1::GraphicControl12, LauncherPanel::Btn_YXGW_Panel, "launcher_official", 130, 60,
+       "官方网站"},
+      {&TForm1::GraphicControl13, LauncherPanel::Btn_KSCZ_Panel, "launcher_recharge", 130, 60,
+       "快速充值"},
+      {&TForm1::GraphicControl14, LauncherPanel::Panel2, "launcher_service", 130, 60, "客服中心"},
+      {&TForm1::GraphicControl15, LauncherPanel::Panel3, "launcher_forum", 130, 60, "游戏论坛"},
   };
   for (const auto& c : cases) {
     const TGraphicControl1& b = l.form().*c.control;
@@ -102,6 +105,7 @@ TEST(LauncherWindow, EachSkinnedButtonFillsItsPanelWithItsThreePictures) {
     EXPECT_EQ(b.SkinNormal(), l.view().Picture(a + "_normal.bmp")) << a;
     EXPECT_EQ(b.SkinOver(), l.view().Picture(a + "_over.bmp")) << a;
     EXPECT_EQ(b.SkinDown(), l.view().Picture(a + "_down.bmp")) << a;
+    EXPECT_EQ(b.AccessibleName(), c.name) << a;
     EXPECT_FALSE(l.view().PanelOf(c.panel).canvas.invalidated.empty())
         << a << ": the normal picture asked for a repaint";
   }

@@ -91,6 +91,7 @@ class ShellFor final : public ShellApi {
   bool WriteDesktopEntry(const std::string& f, const std::string& n, const std::string& c) override {
     return real_.WriteDesktopEntry(f, n, c);
   }
+  std::string InstallIcon() override { return real_.InstallIcon(); }
 
  private:
   std::string exe_;
@@ -257,6 +258,66 @@ TEST_F(XdgShellTest, WritesNothingIntoHomeWhenTheDesktopIsSwitchedOff) {
   ShellFor elsewhere((Home() / "apps/zarvok-launcher").string());
   EnsureDesktopShortcut(elsewhere);
   EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+}
+
+TEST_F(XdgShellTest, PutsEachIconSizeIntoTheUsersThemeOnce) {
+  const std::vector<XdgShell::IconFile> icons = {{16, "sixteen"}, {128, std::string("png\0data", 8)}};
+  const fs::path apps16 = Home() / ".local/share/icons/hicolor/16x16/apps";
+  const fs::path icon16 = apps16 / "io.zarvok.Launcher.ch7.png";
+  const fs::path icon128 = Home() / ".local/share/icons/hicolor/128x128/apps/io.zarvok.Launcher.ch7.png";
+  XdgShell shell("io.zarvok.Launcher.ch7", icons);
+
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7");
+  EXPECT_EQ(ReadFile(icon16), "sixteen");
+  EXPECT_EQ(ReadFile(icon128), std::string("png\0data", 8));
+  EXPECT_EQ(fs::status(icon16).permissions() & fs::perms::all, fs::perms(0644));
+  EXPECT_EQ(Listing(apps16), std::vector<std::string>{"io.zarvok.Launcher.ch7.png"})
+      << "no temporary file left";
+
+  struct stat before, after;
+  ASSERT_EQ(stat(icon16.c_str(), &before), 0);
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7");
+  ASSERT_EQ(stat(icon16.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an icon already in place is not written again";
+
+  // A link planted where the icon goes is replaced, never written through.
+  WriteFile(Home() / "elsewhere", "keep me");
+  fs::remove(icon16);
+  fs::create_symlink(Home() / "elsewhere", icon16);
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7");
+  EXPECT_FALSE(fs::is_symlink(icon16));
+  EXPECT_EQ(ReadFile(icon16), "sixteen");
+  EXPECT_EQ(ReadFile(Home() / "elsewhere"), "keep me");
+  // An old picture is replaced by the program's.
+  WriteFile(icon128, "old");
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7");
+  EXPECT_EQ(ReadFile(icon128), std::string("png\0data", 8));
+
+  SetUp();
+  setenv("XDG_DATA_HOME", (Home() / "data").c_str(), 1);
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7");
+  EXPECT_EQ(ReadFile(Home() / "data/icons/hicolor/16x16/apps/io.zarvok.Launcher.ch7.png"), "sixteen");
+
+  SetUp();
+  WriteFile(Home() / "data", "a file where the folder would be");
+  EXPECT_EQ(shell.InstallIcon(), "") << "nothing in place: no name to use";
+  setenv("XDG_DATA_HOME", "relative/data", 1);
+  EXPECT_EQ(shell.InstallIcon(), "io.zarvok.Launcher.ch7") << "a relative setting is ignored";
+  EXPECT_TRUE(fs::exists(icon16));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(XdgShell().InstallIcon(), "") << "a program without an icon names none";
+}
+
+TEST_F(XdgShellTest, AnEntryWithTheIconIsValid) {
+  ASSERT_TRUE(Installed("desktop-file-validate")) << "install desktop-file-utils";
+  fs::create_directories(Home() / "Desktop");
+  const fs::path entry = Home() / "Desktop/zarvok-launcher.desktop";
+  XdgShell shell("io.zarvok.Launcher.ch7", {{64, "png"}});
+  WriteShortcut(shell, "/opt/z/zarvok-launcher", "/opt/z", "zarvok-launcher");
+  const auto [status, printed] = RunProgram({"desktop-file-validate", entry.string()});
+  EXPECT_EQ(status, 0) << printed << ReadFile(entry);
+  EXPECT_EQ(testing::EntryKeys(ReadFile(entry)).at("Icon"), "io.zarvok.Launcher.ch7");
 }
 
 TEST_F(XdgShellTest, NamesTheRunningExecutable) {
