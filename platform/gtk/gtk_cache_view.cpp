@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_cache_view.h"
 
+#include <utility>
+
 #include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_style.h"
 
@@ -34,20 +36,10 @@ GtkWidget* WrappedLabel(const Control& c) {
   return label;
 }
 
-// A modal form takes the window the player was working in as its owner.
-GtkWindow* ActiveWindow(GtkWidget* self) {
-  GList* all = gtk_window_list_toplevels();
-  GtkWindow* active = nullptr;
-  for (GList* l = all; l; l = l->next) {
-    if (l->data != self && gtk_window_is_active(GTK_WINDOW(l->data))) active = GTK_WINDOW(l->data);
-  }
-  g_list_free(all);
-  return active;
-}
-
 }  // namespace
 
-GtkCacheView::GtkCacheView(AppPlatform& app) : app_(app) {
+GtkCacheView::GtkCacheView(AppPlatform& app, std::function<GtkWindow*()> owner)
+    : app_(app), owner_(std::move(owner)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   GtkWindow* w = GTK_WINDOW(window_);
@@ -146,7 +138,11 @@ void GtkCacheView::SetPosition(int left, int top) {
 
 void GtkCacheView::ShowModal() {
   GtkWindow* w = GTK_WINDOW(window_);
-  gtk_window_set_transient_for(w, ActiveWindow(window_));
+  // Owned by the game window, whatever window had the focus (the menu's
+  // pop-up had it last): a window manager then keeps the modal dialog above
+  // the window it blocks, which a click on that window would otherwise raise
+  // over it.
+  gtk_window_set_transient_for(w, owner_ ? owner_() : nullptr);
   gtk_window_set_modal(w, TRUE);
   gtk_window_move(w, left_, top_);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

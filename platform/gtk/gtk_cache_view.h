@@ -3,6 +3,7 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 
 #include "app/platform.h"
@@ -12,7 +13,9 @@ namespace zarvok::gtk {
 
 class GtkCacheView final : public CacheView {
  public:
-  explicit GtkCacheView(AppPlatform& app);
+  // owner: the window the dialog belongs to while it is shown, asked each
+  // time, since the game window is made after the dialog.
+  GtkCacheView(AppPlatform& app, std::function<GtkWindow*()> owner);
   ~GtkCacheView() override;
   GtkCacheView(const GtkCacheView&) = delete;
   GtkCacheView& operator=(const GtkCacheView&) = delete;
@@ -29,6 +32,7 @@ class GtkCacheView final : public CacheView {
 
  private:
   AppPlatform& app_;
+  std::function<GtkWindow*()> owner_;
   GtkWidget* window_ = nullptr;
   GtkWidget* check_box1_ = nullptr;
   GtkWidget* check_box2_ = nullptr;

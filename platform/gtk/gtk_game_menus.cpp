@@ -5,6 +5,7 @@
 #include "app/app_identity.h"
 #include "app/program_values.h"
 #include "platform/gtk/event_trace.h"
+#include "platform/gtk/gtk_message_box.h"
 
 namespace zarvok::gtk {
 
@@ -105,7 +106,7 @@ bool GtkGameMenus::AskYesNo(const std::string& message, const std::string& title
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
   Trace("question", {{"title", title}, {"message", message}});
-  const gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+  const gint answer = RunMessageBox(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   Trace("answer", {{"yes", answer == GTK_RESPONSE_YES ? "1" : "0"}});
   return answer == GTK_RESPONSE_YES;

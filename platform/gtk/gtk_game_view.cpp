@@ -113,7 +113,6 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
   gtk_window_set_title(GTK_WINDOW(window_), "Zarvok");
   gtk_window_set_role(GTK_WINDOW(window_), "game");
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   StyleWidget(window_, "window { background-color: #000000; }");
   GdkGeometry hints{};
   hints.min_width = kMinWidth;
@@ -323,10 +322,28 @@ void GtkGameView::Present() {
   if (hidden_placed_ && !gtk_widget_get_visible(window_)) {
     gtk_window_move(GTK_WINDOW(window_), hidden_at_.left, hidden_at_.top);
     gtk_window_resize(GTK_WINDOW(window_), hidden_at_.width, hidden_at_.height);
+  } else if (!placed_) {
+    CentreOnScreen();
   }
+  placed_ = true;
   hidden_placed_ = false;
   DrawFirstFrameDirect(window_);
   gtk_window_present(GTK_WINDOW(window_));
+}
+
+// A window never placed opens at the centre of the whole screen.  GTK's own
+// centring takes the work area instead, which a panel at the bottom would
+// shift by half its height.
+void GtkGameView::CentreOnScreen() {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle screen;
+  gdk_monitor_get_geometry(monitor, &screen);
+  bounds_.left = screen.x + (screen.width - bounds_.width) / 2;
+  bounds_.top = screen.y + (screen.height - bounds_.height) / 2;
+  gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
 }
 
 void GtkGameView::Hide() {
@@ -362,6 +379,7 @@ void GtkGameView::TakeSize(int width, int height) {
 }
 
 void GtkGameView::SetBounds(const Rect& b) {
+  placed_ = true;
   hidden_placed_ = false;  // placed anew
   bounds_.left = b.left;
   bounds_.top = b.top;
@@ -371,8 +389,8 @@ void GtkGameView::SetBounds(const Rect& b) {
   TakeSize(w, h);
 }
 
-// Only resizes, so that GTK still centres a window that was never placed
-// when it is first shown.
+// Only resizes, so that a window never placed is still centred when it is
+// first shown.
 void GtkGameView::SetSize(int width, int height) {
   const int w = std::max(width, kMinWidth), h = std::max(height, kMinHeight);
   gtk_window_resize(GTK_WINDOW(window_), w, h);

@@ -24,6 +24,7 @@ class GtkGameView final : public GameView {
   GtkGameView(const GtkGameView&) = delete;
   GtkGameView& operator=(const GtkGameView&) = delete;
 
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
   WebBrowser& Browser() override { return *browser_; }
   void Show() override;
   void Hide() override;
@@ -70,6 +71,7 @@ class GtkGameView final : public GameView {
 
   void BuildTitleBar(GtkWidget* box);
   void Present();
+  void CentreOnScreen();
   void CancelShow();
   bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
@@ -99,8 +101,9 @@ class GtkGameView final : public GameView {
   TGraphicControl1 menu_, minimize_, maximize_, restore_, close_;
   std::unique_ptr<GtkWebBrowser> browser_;
   Rect bounds_;
+  bool placed_ = false;  // moved or shown once: no longer centred
   // Where the window was when it was last hidden, as the window manager
-  // placed it: GTK would centre it again when it is shown.
+  // placed it: GTK leaves a window shown again to be placed anew.
   bool hidden_placed_ = false;
   Rect hidden_at_;
   guint show_source_ = 0;      // a Show waiting for its handler to return

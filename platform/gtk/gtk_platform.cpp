@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_images.h"
 #include "platform/gtk/gtk_input_hold.h"
+#include "platform/gtk/gtk_message_box.h"
 #include "platform/gtk/gtk_popup.h"
 
 namespace zarvok::gtk {
@@ -57,6 +58,8 @@ GtkDesktop::GtkDesktop(const std::string& app_id)
 }
 
 GtkDesktop::~GtkDesktop() {
+  if (game_window_)
+    g_object_remove_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
 }
 
@@ -75,6 +78,10 @@ void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkDesktop*>(data);
   if (HoldForLater(event)) return;
   if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS) NotePlayerAction();
+  if (InMessageBoxLoop()) {
+    gtk_main_do_event(event);
+    return;
+  }
   // What the hook sends on itself is not sent again.  A modal loop that the
   // hook opens brings events of its own, each with its own record.
   Offered offered{event};
@@ -142,7 +149,7 @@ void GtkDesktop::ShowException(const std::string& message) {
                                              GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Zarvok");
   gtk_window_set_role(GTK_WINDOW(dialog), "exception");
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  RunMessageBox(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
 
@@ -168,11 +175,16 @@ std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
 }
 
 std::unique_ptr<CacheView> GtkDesktop::CreateCacheView() {
-  return std::make_unique<GtkCacheView>(*this);
+  return std::make_unique<GtkCacheView>(*this, [this] { return game_window_; });
 }
 
 std::unique_ptr<GameView> GtkDesktop::CreateGameView() {
-  return std::make_unique<GtkGameView>(*this, static_cast<WebKitWebView*>(first_view_));
+  auto v = std::make_unique<GtkGameView>(*this, static_cast<WebKitWebView*>(first_view_));
+  if (game_window_)
+    g_object_remove_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
+  game_window_ = v->window();
+  g_object_add_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
+  return v;
 }
 
 }  // namespace zarvok::gtk

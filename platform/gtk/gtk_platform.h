@@ -54,6 +54,8 @@ class GtkDesktop final : public Desktop {
   Offered* offered_ = nullptr;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;
+  // The game window, which owns the cache dialog; cleared when it goes.
+  GtkWindow* game_window_ = nullptr;
 };
 
 }  // namespace zarvok::gtk

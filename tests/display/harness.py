@@ -13,7 +13,7 @@ import time
 import unittest
 import urllib.request
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
 
 from procs import descendants, running
 from xserver import Xvfb
@@ -261,6 +261,7 @@ class Openbox:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"))
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.display = display
         with open(os.path.join(workdir, "openbox.err"), "w") as err:
             self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                          stdout=subprocess.DEVNULL, stderr=err)
@@ -274,10 +275,86 @@ class Openbox:
             x.close()
         if self.proc.poll() is not None:
             raise AssertionError("openbox ended with %s" % self.proc.returncode)
+        # Openbox drops what it receives while it starts up, after it has
+        # claimed the screen: a window mapped then is never managed.  It is
+        # ready once it answers.
+        wait_for("openbox to answer", lambda: self._answers(timeout=0.5), timeout=15, step=0)
+
+    def sync(self):
+        """Returns once openbox has handled what reached it before."""
+        if not self._answers(timeout=10):
+            raise AssertionError("openbox did not answer within 10s")
+
+    def _answers(self, timeout):
+        """Whether openbox answers a request for frame extents within
+        timeout; it answers in turn with the other events it gets."""
+        x = xdisplay.Display(self.display)
+        try:
+            root = x.screen().root
+            probe = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly,
+                                       X.CopyFromParent)
+            extents = x.intern_atom("_NET_FRAME_EXTENTS")
+            ev = protocol.event.ClientMessage(
+                window=probe, client_type=x.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                data=(32, [0, 0, 0, 0, 0]))
+            root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            x.flush()
+            deadline = time.monotonic() + timeout
+            while not probe.get_full_property(extents, Xatom.CARDINAL):
+                if time.monotonic() > deadline:
+                    return False
+                time.sleep(0.01)
+            return True
+        finally:
+            x.close()
 
     def stop(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
+
+
+class Panel:
+    """A dock along the bottom of the screen that reserves its height, as a
+    desktop's panel or taskbar does; the window manager takes it off the
+    work area it publishes (_NET_WORKAREA), where GDK reads it."""
+
+    def __init__(self, display_name, height):
+        self.x = xdisplay.Display(display_name)
+        screen = self.x.screen()
+        root = screen.root
+        width, bottom = screen.width_in_pixels, screen.height_in_pixels
+        self.window = root.create_window(0, bottom - height, width, height, 0,
+                                         screen.root_depth, X.InputOutput, X.CopyFromParent,
+                                         background_pixel=0x303030)
+        atom = self.x.intern_atom
+        self.window.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                                    [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        # Where it asks to be, not where the window manager would place it.
+        self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=0,
+                                        y=bottom - height, width=width, height=height)
+        self.window.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+        self.window.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                                    [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        self.window.map()
+        self.x.sync()
+        self.work_area = (0, 0, width, bottom - height)
+        wait_for("the work area without the panel", lambda: self.published() == self.work_area,
+                 timeout=10)
+        wait_for("the panel at the bottom", lambda: self.window.get_attributes().map_state
+                 == X.IsViewable and self.place() == (0, bottom - height), timeout=10)
+
+    def place(self):
+        at = self.window.translate_coords(self.x.screen().root, 0, 0)
+        return (-at.x, -at.y)
+
+    def published(self):
+        area = self.x.screen().root.get_full_property(self.x.intern_atom("_NET_WORKAREA"),
+                                                      Xatom.CARDINAL)
+        return tuple(area.value[:4]) if area else None
+
+    def close(self):
+        self.window.destroy()
+        self.x.close()
 
 
 class StatusNotifierBus:

@@ -2,7 +2,7 @@
 program: F5 reloads the game page as a plain GET, F9 hides the window to
 the tray and a click on the tray icon (or the tray's quitting) brings it
 back where it was, and the close question ends the program only on Yes,
-with exit code 0.
+with exit code 0; while the question stands, the hot keys act on nothing.
 
 Xvfb runs without a window manager, so the pointer's window has the
 keyboard; Debian's stand-alone trayer is the notification area.
@@ -149,6 +149,29 @@ class GameKeysTest(GameDisplayTest):
         self.xdo("mousemove", "--sync", x + w // 2, y + h // 3)
         self.xdo("key", "Return")
         self.assertEqual(l.wait_exit(timeout=20), 0)
+
+    def test_while_the_question_stands_the_hot_keys_act_on_nothing(self):
+        # A tray on the display, so that F9 would hide the window to it.
+        tray = HungTray(self.xvfb.display)
+        l = self.start_game()
+        gx, gy, gw, _ = l.geometry("game")
+        self.click(gx + gw - FRAME - BAR_PADDING - STRIP_WIDTH + CLOSE_X + 15, gy + FRAME + 15)
+        x, y, w, h = self.question()
+        reloads = len(l.events("navigate"))
+        self.xdo("mousemove", "--sync", x + w // 2, y + h // 3)
+        for key in ("F9", "F5", "Escape"):
+            self.xdo("key", key)
+        # The keys come in turn: F9 and F5 were done with before the answer.
+        l.wait_event("the question closed without Yes", "answer", lambda e: e["yes"] == "0")
+        self.assertEqual(l.events("tray-shown"), [], "F9 left the game window where it was")
+        self.assertEqual(len(l.events("navigate")), reloads, "F5 reloaded nothing")
+        self.assertTrue(l.mapped("game"))
+
+        # With the question gone, F9 acts again.
+        self.point_at_page()
+        self.xdo("key", "F9")
+        l.wait_event("F9 hiding the window to the tray", "tray-shown")
+        tray.close()  # while its X server is still there
 
 
 if __name__ == "__main__":
