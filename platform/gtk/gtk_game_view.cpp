@@ -12,6 +12,7 @@
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
+#include "platform/gtk/gtk_screen.h"
 
 namespace zarvok::gtk {
 
@@ -335,12 +336,8 @@ void GtkGameView::Present() {
 // centring takes the work area instead, which a panel at the bottom would
 // shift by half its height.
 void GtkGameView::CentreOnScreen() {
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return;
   GdkRectangle screen;
-  gdk_monitor_get_geometry(monitor, &screen);
+  if (!PrimaryScreenArea(window_, screen)) return;
   bounds_.left = screen.x + (screen.width - bounds_.width) / 2;
   bounds_.top = screen.y + (screen.height - bounds_.height) / 2;
   gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);

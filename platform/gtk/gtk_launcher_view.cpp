@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_style.h"
 #include "platform/gtk/gtk_images.h"
+#include "platform/gtk/gtk_screen.h"
 
 namespace zarvok::gtk {
 namespace {
@@ -104,7 +105,6 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   gtk_window_set_role(GTK_WINDOW(window_), "launcher");
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window_), kWidth, kHeight);
-  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   StyleWidget(window_, kWindowCss);
   // With an RGBA visual the window can draw its see-through part as
   // transparent pixels, and switches between that and its shape as the
@@ -356,7 +356,18 @@ void GtkLauncherView::UpdateShape() {
   cairo_region_destroy(shape);
 }
 
-void GtkLauncherView::Show() { gtk_widget_show(window_); }
+// Centred on the whole screen: GTK's own centring takes the work area
+// instead, which a panel at the bottom would shift by half its height.
+void GtkLauncherView::Show() {
+  GdkRectangle screen;
+  if (PrimaryScreenArea(window_, screen)) {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    gtk_window_move(GTK_WINDOW(window_), screen.x + (screen.width - width) / 2,
+                    screen.y + (screen.height - height) / 2);
+  }
+  gtk_widget_show(window_);
+}
 void GtkLauncherView::Hide() { gtk_widget_hide(window_); }
 bool GtkLauncherView::Visible() const { return gtk_widget_get_visible(window_); }
 void GtkLauncherView::Close() { gtk_widget_hide(window_); }

@@ -2,8 +2,8 @@
 openbox), with a 40-pixel panel along the bottom of the screen, as on a
 desktop:
 
-- the game window first shows at the centre of the screen, not of the work
-  area that the panel leaves; the restore button then places it by the
+- the launcher and the game window first show at the centre of the screen,
+  not of the work area that the panel leaves; the restore button then places it by the
   window-mode rule, measured from the screen's origin;
 - the cache dialog belongs to the game window: the window manager knows it
   as the window's dialog, it opens at the window's right edge, and a click
@@ -81,6 +81,12 @@ class WindowManagerTest(GameDisplayTest):
         self.wait_for_geometry("maximised to the work area", (0, 0, aw, ah))
         self.click(*self.button_point("restore"))
         self.wait_for_geometry("restored", ((aw - w) // 2, (ah - h) // 2, w, h))
+
+    def test_the_launcher_is_centred_on_the_screen_not_on_the_work_area(self):
+        l = self.start_launcher()
+        self.wm.sync()
+        sw, sh = self.screen()
+        self.assertEqual(l.geometry("launcher"), ((sw - 1134) // 2, (sh - 691) // 2, 1134, 691))
 
     def wait_for_geometry(self, what, expected):
         try:
