@@ -17,6 +17,12 @@ constexpr std::uint32_t kGeneralFailure = 31;
 // must not hang the dialog with it.
 constexpr int kEngineTimeoutMs = 15000;
 
+// The engine's disk cache holds a new entry back for a second before it
+// writes it, serves it from there meanwhile, and a clearing drops only what
+// is written: an entry stored just before the clearing outlives it.  So the
+// disk cache is cleared again once every entry held back then is written.
+constexpr int kDiskCacheWriteDelayMs = 1500;
+
 // Every kind of website data the engine keeps, as the enumeration shows it.
 // Only the caches are content: deleting HSTS would weaken the security of
 // later visits, and the rest is where a portal keeps its login.
@@ -222,6 +228,16 @@ bool GtkUrlCache::DeleteUrlCacheEntry(const char* url) {
   if (!Await(request)) {
     last_error_ = ERROR_TIMEOUT;
     return false;
+  }
+  if (request->ok && !it->record && it->kind->type == WEBKIT_WEBSITE_DATA_DISK_CACHE) {
+    WaitUntil([] { return false; }, kDiskCacheWriteDelayMs);
+    request = std::make_shared<Request>();
+    webkit_website_data_manager_clear(Manager(), it->kind->type, 0, nullptr, OnCleared,
+                                      new Shared(request));
+    if (!Await(request)) {
+      last_error_ = ERROR_TIMEOUT;
+      return false;
+    }
   }
   if (!request->ok) last_error_ = kGeneralFailure;
   return request->ok;
