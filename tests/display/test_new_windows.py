@@ -137,6 +137,21 @@ class NewWindowTest(DisplayTest):
         self.assertEqual([e for e in l.events() if e.get("view") == "game"
                           and e["url"] != "about:blank"], [])
 
+    def test_the_page_in_a_pop_up_closes_its_window(self):
+        self.portal.add_page("/t/closer", """<!DOCTYPE html><title>closer</title>
+<body style="margin:0"><button style="position:fixed;inset:0" onclick="window.close()">close</button>""")
+        self.portal.add_page("/t/opener", """<!DOCTYPE html><title>opener</title>
+<body style="margin:0"><button onclick="window.open('/t/closer', '_blank', 'channelmode=1')"
+ style="display:block;width:300px;height:300px">open</button>""")
+        l = self.open_page("/t/opener")
+        self.click(*self.browser_point(150, 150))
+        l.wait_event("the pop-up's page", "popup-complete", lambda e: e["url"].endswith("/t/closer"))
+        l.wait_mapped("portal-popup")
+        x, y, w, h = l.geometry("portal-popup")
+        self.click(x + w // 2, y + h // 2)
+        wait_for("the pop-up closed", lambda: l.mapped_count("portal-popup") == 0)
+        self.assertTrue(l.mapped("launcher"))
+
 
 if __name__ == "__main__":
     unittest.main()
