@@ -256,7 +256,6 @@ SERVERS_JS = """
 (function(){
   function byId(id){ return document.getElementById(id); }
   function say(text){ byId('start-status').textContent = text; }
-  function openStart(el){ window.open(el.getAttribute('data-href')); }
   function frameStart(el){
     var box = byId('frame-box'), f = document.createElement('iframe');
     f.id = 'start-iframe';
@@ -269,15 +268,13 @@ SERVERS_JS = """
     var el = e.target.closest ? e.target.closest('[data-start]') : null;
     if (!el) return;
     var kind = el.getAttribute('data-start');
-    if (kind === 'open') openStart(el);
-    else if (kind === 'frame') frameStart(el);
+    if (kind === 'frame') frameStart(el);
   });
   function run(kind, server){
     var el = byId('start-' + kind + '-' + server);
     if (!el) { say('无法自动进入: ' + kind + ' / ' + server); return; }
     say('自动进入 ' + kind + ' · ' + server);
     if (kind === 'link' || kind === 'openmode') el.click();
-    else if (kind === 'open') openStart(el);
     else if (kind === 'frame') frameStart(el);
     else if (kind === 'get' || kind === 'post') {
       if (el.form.requestSubmit) el.form.requestSubmit(el); else el.form.submit();
@@ -309,9 +306,6 @@ def servers_page(base, ch, player):
         cells = [
             '<a class="btn" id="start-link-%d" href="%s" title="%s · 链接">进入</a>'
             % (number, esc(start), label),
-            '<button type="button" class="btn" id="start-open-%d" data-start="open" '
-            'data-href="%s" title="%s · window.open">新窗口</button>'
-            % (number, esc(start), label),
             # A GET submission replaces the action's query with the form
             # fields, so the fields repeat that query to land on the same address.
             '<form id="form-get-%d" method="get" action="%s">%s'
@@ -339,11 +333,11 @@ def servers_page(base, ch, player):
 <header><h1>选择服务器</h1>
  <div class="who">%s · 渠道 <b id="channel">%s</b> <span class="muted">(%s)</span></div></header>
 <table id="server-list">
- <tr><th>服务器</th><th>链接</th><th>window.open</th><th>GET 表单</th>
+ <tr><th>服务器</th><th>链接</th><th>GET 表单</th>
   <th>POST 表单</th><th>iframe</th><th>openmode</th></tr>
  %s
 </table>
-<div class="note">每一列是一种进入游戏的方式 · 可用 ?auto=link|open|get|post|frame|openmode&amp;server=N 自动进入</div>
+<div class="note">每一列是一种进入游戏的方式 · 可用 ?auto=link|get|post|frame|openmode&amp;server=N 自动进入</div>
 <div id="start-status"></div>
 <div id="frame-box" hidden></div>
 <script>%s</script>

@@ -164,7 +164,8 @@ class PortalTest(unittest.TestCase):
                 ids = page.by_id
                 self.assertEqual(ids["start-link-2"]["_tag"], "a")
                 self.assertEqual(ids["start-link-2"]["href"], start)
-                self.assertEqual(ids["start-open-2"]["data-href"], start)
+                # A new window is not the launcher's browser: no start opens one.
+                self.assertNotIn("start-open-2", ids)
                 self.assertEqual(ids["start-frame-2"]["data-src"], start)
                 get_form = page.forms["form-get-2"]
                 self.assertEqual(get_form["attrs"]["method"], "get")

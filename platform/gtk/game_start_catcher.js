@@ -9,6 +9,11 @@
 // Addresses the engine accepts are left alone: they reach the launcher
 // through the native policy decision.  An assignment to location cannot be
 // intercepted from here.
+//
+// A new window (window.open, a link or a form aimed at a window that is not
+// this page or one of its frames) is not the launcher's navigation: it opens
+// a pop-up of its own, and a rejected address there opens nothing and is
+// handed to no one.  Pop-ups get no channel, so this script stays idle there.
 (function () {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -19,7 +24,6 @@
   const URLCtor = window.URL;
   const FormDataCtor = window.FormData;
   const ParamsCtor = window.URLSearchParams;
-  const nativeOpen = window.open;
   const nativeSubmit = HTMLFormElement.prototype.submit;
   const frameName = () => (window.top === window ? '' : String(window.name || ''));
 
@@ -28,6 +32,48 @@
     try {
       new URLCtor(address, document.baseURI);
       return false;
+    } catch (e) {
+      return true;
+    }
+  }
+
+  // Whether a link's or a form's target leaves this browser for a new window:
+  // any name but the page's own windows and its frames' names.
+  function framed(win, name) {
+    let count = 0;
+    try {
+      count = win.frames.length;
+    } catch (e) {
+      return false;
+    }
+    for (let i = 0; i < count; i++) {
+      let child;
+      try {
+        child = win.frames[i];
+        if (child.name === name) return true;
+      } catch (e) {
+        // Another site's frame keeps its name to itself; it may still be
+        // reached by name, which the engine resolves alike.
+        try {
+          if (child && win[name] === child) return true;
+        } catch (e2) { /* not this one */ }
+      }
+      if (child && framed(child, name)) return true;
+    }
+    return false;
+  }
+
+  function opensNewWindow(target) {
+    if (target === null || target === undefined) {
+      const base = document.querySelector('base[target]');
+      target = base ? base.getAttribute('target') : '';
+    }
+    const name = String(target).trim();
+    const lower = name.toLowerCase();
+    if (lower === '' || lower === '_self' || lower === '_parent' || lower === '_top') return false;
+    if (lower === '_blank') return true;
+    try {
+      return !framed(window.top, name);
     } catch (e) {
       return true;
     }
@@ -55,6 +101,9 @@
   function catchSubmit(form, submitter) {
     const action = (submitter && submitter.getAttribute('formaction')) || form.getAttribute('action') || '';
     if (!rejected(action)) return false;
+    const target = (submitter && submitter.getAttribute('formtarget')) || form.getAttribute('target');
+    // The engine could not open it in a new window either; nothing goes.
+    if (opensNewWindow(target)) return true;
     const rawMethod = (submitter && submitter.getAttribute('formmethod')) || form.getAttribute('method') || 'get';
     const method = rawMethod.toLowerCase() === 'post' ? 'POST' : 'GET';
     const fields = formFields(form, submitter);
@@ -76,7 +125,7 @@
     const href = link.getAttribute('href');
     if (!rejected(href)) return;
     e.preventDefault();
-    forward('link', href);
+    if (!opensNewWindow(link.getAttribute('target'))) forward('link', href);
   }, false);
 
   window.addEventListener('submit', function (e) {
@@ -87,14 +136,6 @@
   HTMLFormElement.prototype.submit = function () {
     if (catchSubmit(this, null)) return;
     return nativeSubmit.call(this);
-  };
-
-  window.open = function (url) {
-    if (typeof url === 'string' && rejected(url)) {
-      forward('window.open', url);
-      return null;
-    }
-    return nativeOpen.apply(this, arguments);
   };
 
   function checkFrame(el) {

@@ -20,24 +20,6 @@ struct Popup {
   WebKitWebView* view;
 };
 
-void OnReadyToShow(WebKitWebView* view, gpointer data) {
-  auto* popup = static_cast<Popup*>(data);
-  // Honour the size and place the page asked for, within reason.
-  WebKitWindowProperties* props = webkit_web_view_get_window_properties(view);
-  GdkRectangle geometry{0, 0, 0, 0};
-  webkit_window_properties_get_geometry(props, &geometry);
-  const int width = geometry.width >= 200 ? geometry.width : kDefaultWidth;
-  const int height = geometry.height >= 150 ? geometry.height : kDefaultHeight;
-  gtk_window_set_default_size(GTK_WINDOW(popup->window), width, height);
-  if (geometry.width > 0 && geometry.height > 0 && (geometry.x || geometry.y))
-    gtk_window_move(GTK_WINDOW(popup->window), geometry.x, geometry.y);
-  gtk_window_set_resizable(GTK_WINDOW(popup->window),
-                           webkit_window_properties_get_resizable(props));
-  const char* uri = webkit_web_view_get_uri(view);
-  Trace("popup-shown", {{"url", uri ? uri : ""}});
-  gtk_widget_show_all(popup->window);
-}
-
 void OnTitle(GObject*, GParamSpec*, gpointer data) {
   auto* popup = static_cast<Popup*>(data);
   const char* title = webkit_web_view_get_title(popup->view);
@@ -50,23 +32,43 @@ void OnTitle(GObject*, GParamSpec*, gpointer data) {
 void NotePlayerAction() { ++player_actions; }
 
 GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction* action) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (action_spent == player_actions) {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     Trace("popup-refused", {{"url", uri ? uri : ""}});
     return nullptr;  // the page's window.open returns null
   }
+  if (!request || !uri || !*uri) return nullptr;
   action_spent = player_actions;
+  // A view that shares the opener's web process (one the engine makes for
+  // the page, or one made related to the opener) runs the opener's scripts
+  // and posts to its message channel, whatever content manager it is
+  // given: a game-start link clicked in it would reach the launcher's
+  // navigation rules.  So the pop-up is a view of the program's own, in a
+  // web process of its own with no scripts and no channel, that loads what
+  // the page asked for; the page's window.open returns null.  The shared
+  // context keeps the player's cookies.
   auto* popup = new Popup{};
-  popup->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  popup->view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_view_get_context(opener), "settings",
+      webkit_web_view_get_settings(opener), "user-content-manager", content, nullptr));
+  g_object_unref(content);
   SetPageColour(popup->view, skin::kPage);
   popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_role(GTK_WINDOW(popup->window), "portal-popup");
   gtk_window_set_title(GTK_WINDOW(popup->window), "Zarvok");
+  gtk_window_set_default_size(GTK_WINDOW(popup->window), kDefaultWidth, kDefaultHeight);
   gtk_window_set_position(GTK_WINDOW(popup->window), GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(popup->window), GTK_WIDGET(popup->view));
-  g_signal_connect(popup->view, "ready-to-show", G_CALLBACK(OnReadyToShow), popup);
   g_signal_connect(popup->view, "notify::title", G_CALLBACK(OnTitle), popup);
+  g_signal_connect(popup->view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+                     if (event != WEBKIT_LOAD_FINISHED) return;
+                     const char* page = webkit_web_view_get_uri(view);
+                     Trace("popup-complete", {{"url", page ? page : ""}});
+                   }),
+                   nullptr);
   // window.close() from the page closes the window like its close button.
   g_signal_connect_swapped(popup->view, "close", G_CALLBACK(gtk_widget_destroy), popup->window);
   g_signal_connect_swapped(popup->window, "destroy",
@@ -74,7 +76,11 @@ GtkWidget* CreatePopupView(WebKitWebView* opener, WebKitNavigationAction* action
                            popup);
   // The page may open further windows from here.
   g_signal_connect(popup->view, "create", G_CALLBACK(CreatePopupView), nullptr);
-  return GTK_WIDGET(popup->view);
+  // The engine's request carries a form's method and body.
+  webkit_web_view_load_request(popup->view, request);
+  Trace("popup-shown", {{"url", uri}});
+  gtk_widget_show_all(popup->window);
+  return nullptr;
 }
 
 }  // namespace zarvok::gtk

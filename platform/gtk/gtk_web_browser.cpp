@@ -335,6 +335,15 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A link or a form aimed at a new window leaves this browser: it opens a
+    // pop-up, which is neither the launcher nor the game, so no rule may see
+    // it and hide the launcher on its behalf.
+    Trace("new-window", {{"view", self->name_},
+                         {"url", Str(webkit_uri_request_get_uri(request)).substr(0, 2048)},
+                         {"frame", Str(webkit_navigation_action_get_frame_name(action))}});
+    return FALSE;
+  }
   NavigationRequest req;
   req.url = Str(webkit_uri_request_get_uri(request));
   req.method = Str(webkit_uri_request_get_http_method(request));
@@ -342,8 +351,7 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   req.headers = HeaderLines(webkit_uri_request_get_http_headers(request));
   req.target_frame = Str(webkit_navigation_action_get_frame_name(action));
   req.native = HoldRequest(request);
-  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-  if (self->RaiseBeforeNavigate(req, new_window ? "new-window" : "navigation")) {
+  if (self->RaiseBeforeNavigate(req, "navigation")) {
     if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url)) {
       self->outstanding_.reset();
       self->Settle();
@@ -351,11 +359,14 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (!new_window && self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
+  if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
     self->outstanding_approved_ = true;
   return FALSE;
 }
 
+// The channel belongs to this browser's own content manager, which no other
+// view shares (pop-ups get one of their own, without the channel): every
+// message comes from this view's main frame or one of its frames.
 void GtkWebBrowser::OnCatcherMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                      gpointer data) {
   auto* self = static_cast<GtkWebBrowser*>(data);
@@ -370,7 +381,7 @@ void GtkWebBrowser::OnCatcherMessage(WebKitUserContentManager*, WebKitJavascript
   const std::string body = MemberString(msg, "body", &has_body);
   req.target_frame = MemberString(msg, "frame");
   if (!has_url || req.url.empty() || req.url.size() > kMaxCaughtAddress) return;
-  if (kind != "link" && kind != "window.open" && kind != "form" && kind != "frame") return;
+  if (kind != "link" && kind != "form" && kind != "frame") return;
   req.method = method == "POST" ? "POST" : "GET";
   if (req.method == "POST") {
     if (!has_body || body.size() > kMaxCaughtAddress) return;

@@ -30,10 +30,12 @@ class BadInputTest(DisplayTest):
         # The same length as a game-start address the engine rejects: it goes
         # through the page's catcher and on to the game window.
         huge = "client://loadgame|" + self.portal.url("/game?pad=" + "a" * 1_048_576)
-        self.portal.add_page("/t/huge-open", "<script>onload=()=>window.open(%r)</script>" % huge)
-        self.open_in_launcher(self.portal.url("/t/huge-open"))
+        self.portal.add_page("/t/huge-link", "<a id=l href=%r>start</a>"
+                             "<script>onload=()=>document.getElementById('l').click()</script>"
+                             % huge)
+        self.open_in_launcher(self.portal.url("/t/huge-link"))
         self.launcher.wait_event("the caught 1 MiB address", "before-navigate",
-                                 lambda e: e["source"] == "window.open"
+                                 lambda e: e["source"] == "link"
                                  and int(e["url_length"]) == len(huge))
         self.launcher.wait_mapped("game")
         self.portal.wait_request("the game page with its 1 MiB query",

@@ -1,6 +1,6 @@
 """Game-start addresses that the engine's URL parser rejects still reach the
 launcher's before-navigation event with their raw text, whatever starts them
-and in whichever frame.  In test mode the rules then hand them over, so each
+in the launcher's page and in whichever frame.  In test mode the rules then hand them over, so each
 case starts a launcher of its own."""
 import unittest
 
@@ -24,21 +24,19 @@ class CatcherTest(DisplayTest):
             self.launcher.wait_event("the page " + path, "document-complete",
                                      lambda e: e["url"].endswith(path))
 
-    def test_a_clicked_link_and_a_window_open_reach_the_event_unchanged(self):
-        link = self.game_start(1)
-        opened = self.game_start(2) + "&x=a b"
-        # Big targets, so that a real pointer click lands on each.
+    def test_a_clicked_link_reaches_the_event_unchanged(self):
+        # window.open with such an address asks for a new window, which is
+        # not the launcher's navigation (test_new_windows).
+        link = self.game_start(1) + "&x=a b"
+        # A big target, so that a real pointer click lands on it.
         self.portal.add_page("/t/starts", """<!DOCTYPE html><html><body style="margin:0">
           <a id="l" href="%s" style="display:block;width:300px;height:300px;background:#830">link</a>
-          <button id="o" style="position:absolute;left:340px;top:0;width:300px;height:300px"
-             onclick="window.open('%s')">open</button></body></html>""" % (link, opened))
-        for source, point, url in (("link", (150, 150), link), ("window.open", (490, 150), opened)):
-            with self.subTest(source):
-                self.open_page("/t/starts")
-                self.click(*self.browser_point(*point))
-                caught = self.wait_caught(source, lambda e: e["url"] == url)
-                self.assertEqual((caught["method"], caught["cancel"]), ("GET", "1"))
-                self.launcher.wait_mapped("game")
+          </body></html>""" % link)
+        self.open_page("/t/starts")
+        self.click(*self.browser_point(150, 150))
+        caught = self.wait_caught("link", lambda e: e["url"] == link)
+        self.assertEqual((caught["method"], caught["cancel"]), ("GET", "1"))
+        self.launcher.wait_mapped("game")
 
     def test_forms_and_frames_reach_the_event(self):
         cases = [

@@ -157,7 +157,11 @@ class HostilePortalTest(DisplayTest):
         self.assertEqual(len(l.events("popup-shown")), 1)
         self.assertEqual(l.mapped_count("portal-popup"), 1)
 
-        # The next click is a new action, good for one more window.
+        # The next click is a new action, good for one more window.  The
+        # pop-up opens over the launcher and no window manager raises it.
+        for role, w in l.all_windows():
+            if role == "portal-popup":
+                self.xdo("windowmove", "--sync", w.id, 1500, 950)
         self.click(*self.launcher_page_corner())
         wait_for("the second window", lambda: len(l.events("popup-shown")) == 2, timeout=30)
         wait_for("its 199 refusals", lambda: len(l.events("popup-refused")) == 398, timeout=30)

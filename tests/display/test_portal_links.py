@@ -53,8 +53,9 @@ class PortalLinksTest(DisplayTest):
         wait_for("the first window", lambda: self.launcher.mapped_count("portal-popup") == 1)
         self.press(point)
         wait_for("the second window", lambda: self.launcher.mapped_count("portal-popup") == 2)
-        hits = [q for q in self.portal.requests() if q["path"] == path]
-        self.assertEqual(len(hits), 2)
+        # A pop-up shows before its page has loaded.
+        wait_for("two requests for " + path,
+                 lambda: len([q for q in self.portal.requests() if q["path"] == path]) == 2)
 
 
 if __name__ == "__main__":
