@@ -17,8 +17,10 @@ if(NOT ZARVOK_HAVE_LIBFUZZER)
   return()
 endif()
 
-# Seconds each target runs under ctest; a longer run is in the README.
-set(ZARVOK_FUZZ_SECONDS 10 CACHE STRING "How long ctest runs each fuzz target")
+# Inputs each target tries under ctest, from a fixed seed: the same inputs on
+# every run, so a failure there is one anybody can repeat.  The longer, random
+# run is in the README.
+set(ZARVOK_FUZZ_RUNS 3000 CACHE STRING "How many inputs ctest runs each fuzz target on")
 
 foreach(target fuzz_navigation fuzz_text)
   add_executable(${target} tests/fuzz/${target}.cpp)
@@ -28,7 +30,7 @@ foreach(target fuzz_navigation fuzz_text)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz-corpus/${target})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME fuzz.${target}
-    COMMAND ${target} -max_total_time=${ZARVOK_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+    COMMAND ${target} -seed=1 -runs=${ZARVOK_FUZZ_RUNS} -timeout=10 -rss_limit_mb=2048
             ${corpus} ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/seeds/${target})
   set_tests_properties(fuzz.${target} PROPERTIES LABELS fuzz
     TIMEOUT 600)

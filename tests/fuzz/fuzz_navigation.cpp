@@ -68,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& game = d.game->browser;
     for (const NavigationRequest& n : game.navigations) Require(WebPageOrBlank(n.url));
     if (!game.pending.empty()) game.CompletePending();
-    Require(ValidUtf8(d.game->title_text) == d.game->title_text);
+    // The view shows the title through TitleBarText, which owes the title
+    // bar text; the page's own title may be any bytes on the way there.
+    const std::string shown = TitleBarText(d.game->title_text);
+    Require(ValidUtf8(shown) == shown);
   };
   app.Run();
   return 0;
