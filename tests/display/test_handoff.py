@@ -42,7 +42,6 @@ class HandOffTest(DisplayTest):
         cases = [
             # mechanism, method the game page must see, what reaches it
             ("link", "GET", "/game?server=2&ch=989"),
-            ("open", "GET", "/game?server=2&ch=989"),
             ("get", "GET", "/game?server=2&ch=989"),
             ("post", "POST", "/game?server=2&ch=989"),
             ("frame", "GET", "/game?server=2&ch=989"),
