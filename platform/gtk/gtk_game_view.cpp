@@ -375,6 +375,17 @@ void GtkGameView::TakeSize(int width, int height) {
     });
 }
 
+// A shown window's place is asked of the X server: a window manager places
+// and frames windows on its own time, and what configure events said of it
+// on the way can be a place in the frame (seen under openbox: 0,0 for a
+// window centred on the screen), which put the cache dialog astray.
+Rect GtkGameView::Bounds() const {
+  Rect b = bounds_;
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (window && gtk_widget_get_mapped(window_)) gdk_window_get_origin(window, &b.left, &b.top);
+  return b;
+}
+
 void GtkGameView::SetBounds(const Rect& b) {
   placed_ = true;
   hidden_placed_ = false;  // placed anew

@@ -31,7 +31,7 @@ class GtkGameView final : public GameView {
   bool Visible() const override;
   void SetBounds(const Rect& bounds) override;
   void SetSize(int width, int height) override;
-  Rect Bounds() const override { return bounds_; }
+  Rect Bounds() const override;
   Size ContentSize() const override;
   void Minimize() override;
   bool Minimized() const override;

@@ -18,7 +18,7 @@ import Xlib.ext
 from Xlib import X, display as xdisplay
 from Xlib.ext import shape
 
-from harness import SOURCE_DIR, DisplayTest, Launcher, grab, wait_for
+from harness import SOURCE_DIR, DisplayTest, Launcher, grab, wait_for, xdotool
 from weston import Weston
 
 # python-xlib fails to register the RANDR events of XWayland's server (their
@@ -27,6 +27,7 @@ from weston import Weston
 Xlib.ext.__extensions__ = [e for e in Xlib.ext.__extensions__ if e[0] != "RANDR"]
 
 GREEN = (0, 255, 0)
+CORNER = 24  # weston's own pointer sprite, drawn at the output's origin
 WIDTH, HEIGHT = 1134, 691
 PICTURE = os.path.join(SOURCE_DIR, "resources", "images", "launcher_background.png")
 # The windowed controls of test mode, which cover the picture where they lie.
@@ -84,7 +85,11 @@ class WaylandTest(DisplayTest):
     def start(self, xwayland):
         self.weston = Weston(self.xvfb.display, self.workdir, xwayland=xwayland)
         self.screen = xdisplay.Display(self.xvfb.display)
-        wait_for("the compositor's background", lambda: self.output().at(5, 5) == GREEN)
+        # The X pointer is kept off the output, where a drag would start.
+        xdotool(self.xvfb.display, "mousemove", "--sync", self.weston.width + 20,
+                self.weston.height + 20)
+        wait_for("the compositor's background",
+                 lambda: self.output().at(self.weston.width - 5, self.weston.height // 2) == GREEN)
         env = self.weston.env()
         self.launcher = Launcher(self.channel, self.workdir,
                                  env["DISPLAY"] or self.xvfb.display, extra_env=env)
@@ -99,20 +104,25 @@ class WaylandTest(DisplayTest):
         """The launcher's top-left corner on the output, found from where its
         picture shows: the compositor places a Wayland window itself."""
         out = self.output()
+        # Weston may draw a pointer of its own in the output's top-left corner
+        # (seen in 2 of 8 starts, whatever the X pointer does); no window
+        # opens there, so that corner never counts as the launcher.
+        def shows(x, y):
+            return not (x < CORNER and y < CORNER) and not is_green(out.at(x, y))
         left = top = None
         step = 2
         for y in range(0, out.h, step):
             for x in range(0, out.w, step):
-                if not is_green(out.at(x, y)):
+                if shows(x, y):
                     top = y if top is None else top
                     left = x if left is None else min(left, x)
                     break
         if left is None:
             return None
         # Refine to the exact pixel the coarse scan stepped over.
-        while left > 0 and any(not is_green(out.at(left - 1, y)) for y in range(out.h)):
+        while left > 0 and any(shows(left - 1, y) for y in range(out.h)):
             left -= 1
-        while top > 0 and any(not is_green(out.at(x, top - 1)) for x in range(out.w)):
+        while top > 0 and any(shows(x, top - 1) for x in range(out.w)):
             top -= 1
         return left - self.picture_left, top - self.picture_top
 
