@@ -67,23 +67,12 @@ std::string FromCharacter(const std::string& text, std::size_t n) {
 }
 
 std::string ValidUtf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = Utf8SequenceLength(bytes, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(bytes, i, n);
-      i += n;
-    }
-  }
-  return out;
+  return ValidUtf8Prefix(bytes, bytes.size());
 }
 
 std::string ValidUtf8Prefix(const std::string& bytes, std::size_t max_chars) {
   std::string out;
+  out.reserve(bytes.size());
   std::size_t chars = 0;
   for (std::size_t i = 0; i < bytes.size() && chars < max_chars; ++chars) {
     const std::size_t n = Utf8SequenceLength(bytes, i);

@@ -42,9 +42,7 @@ TPixelFormat FileFormat(const std::string& path) {
 }  // namespace
 
 std::string PictureFile(const std::string& file) {
-  RegisterOnce();
-  GBytes* bytes =
-      g_resources_lookup_data((kPrefix + file).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* bytes = PictureBytes(file);
   if (!bytes) return "";
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
