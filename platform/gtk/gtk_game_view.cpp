@@ -141,6 +141,7 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
 
   browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related);
   SetPageColour(browser_->view(), skin::kGamePage);
+  browser_->on_settled = [this] { OnBrowserSettled(); };
   GtkWidget* layout = content_;
   browser_->place = [layout, web = browser_->widget()](const BrowserBounds& b) {
     if (gtk_widget_get_parent(web) == layout)
@@ -296,26 +297,35 @@ GtkGameView::~GtkGameView() {
 
 void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, event); }
 
-// The window counts as shown at once.  Mapping it waits for the handler that
-// showed it to return and, when that handler asked for a page, for the page
-// to commit (a short while at most): the window's layout, mapping and first
-// frame then run beside the page's loading instead of holding up its request
-// and response, and the window does not open as an empty frame.
+// Showing waits for the handler that showed the window to return and, when
+// that handler asked the window's browser for a page, for the page to commit
+// (a short while at most): the window's layout, mapping and first frame then
+// run beside the page's loading instead of holding up its request and
+// response, and the window does not open as an empty frame.  The page's
+// progress comes forward from the browser (OnBrowserSettled); the window
+// only reads whether a page is on its way.
 void GtkGameView::Show() {
   if (show_source_ || show_cap_source_) return;
   show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
     auto* self = static_cast<GtkGameView*>(d);
     self->show_source_ = 0;
+    if (!self->browser_->NavigationPending()) {
+      self->Present();
+      return G_SOURCE_REMOVE;
+    }
     self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer d) -> gboolean {
       auto* self = static_cast<GtkGameView*>(d);
       self->show_cap_source_ = 0;
       self->Present();
       return G_SOURCE_REMOVE;
     }, self);
-    // At once when no page is pending.
-    self->browser_->WhenSettled([self] { self->Present(); });
     return G_SOURCE_REMOVE;
   }, this, nullptr);
+}
+
+// The page the window waits for has committed (or will not come).
+void GtkGameView::OnBrowserSettled() {
+  if (show_cap_source_) Present();
 }
 
 void GtkGameView::Present() {
@@ -358,12 +368,11 @@ void GtkGameView::CancelShow() {
   if (show_source_) g_source_remove(show_source_);
   if (show_cap_source_) g_source_remove(show_cap_source_);
   show_source_ = show_cap_source_ = 0;
-  browser_->WhenSettled(nullptr);
 }
 
-bool GtkGameView::Visible() const {
-  return show_source_ || show_cap_source_ || gtk_widget_get_visible(window_);
-}
+// Shown to the window system, not merely asked to show: a Show still
+// waiting for its page is not visible yet.
+bool GtkGameView::Visible() const { return gtk_widget_get_visible(window_); }
 
 void GtkGameView::TakeSize(int width, int height) {
   const bool changed = width != bounds_.width || height != bounds_.height;

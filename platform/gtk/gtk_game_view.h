@@ -73,6 +73,7 @@ class GtkGameView final : public GameView {
   void Present();
   void CentreOnScreen();
   void CancelShow();
+  void OnBrowserSettled();
   bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
   // Takes a new outer size; reports it when it differs from the last one.
@@ -107,7 +108,7 @@ class GtkGameView final : public GameView {
   bool hidden_placed_ = false;
   Rect hidden_at_;
   guint show_source_ = 0;      // a Show waiting for its handler to return
-  guint show_cap_source_ = 0;  // and then at most this long for the page
+  guint show_cap_source_ = 0;  // and then, at most this long, for its page
   PendingMove pending_move_;
   LastPress last_press_;
   GdkEventButton* press_ = nullptr;  // the press being reported, while it is

@@ -2,7 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include <cstring>
 #include <vector>
 
 #include "app/url_text.h"
@@ -77,27 +76,6 @@ void ApplyHeaderLines(WebKitURIRequest* request, const std::string& lines) {
   }
 }
 
-// Whether the engine's spelling of an address is the one a caller asked
-// for: the engine drops tabs and line breaks, trims blanks and control
-// characters at the ends, and percent-encodes what is not ASCII.
-bool SameAddress(const std::string& asked, const std::string& engine) {
-  std::string a;
-  for (char c : asked)
-    if (c != '\t' && c != '\n' && c != '\r') a += c;
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  while (!a.empty() && blank(a.back())) a.pop_back();
-  std::size_t lead = 0;
-  while (lead < a.size() && blank(a[lead])) ++lead;
-  a.erase(0, lead);
-  if (a == engine) return true;
-  gchar* ue = g_uri_unescape_string(engine.c_str(), nullptr);
-  gchar* ua = g_uri_unescape_string(a.c_str(), nullptr);
-  const bool same = ue && ua && std::strcmp(ue, ua) == 0;
-  g_free(ue);
-  g_free(ua);
-  return same;
-}
-
 std::shared_ptr<void> HoldRequest(WebKitURIRequest* request) {
   g_object_ref(request);
   return std::shared_ptr<void>(request, [](void* p) { g_object_unref(p); });
@@ -160,16 +138,12 @@ void GtkWebBrowser::Navigate(const std::string& url) {
   Trace("navigate", {{"view", name_}, {"url", url}});
   NavigationRequest req;
   req.url = url;
-  outstanding_ = req;
-  outstanding_approved_ = outstanding_started_ = outstanding_resumed_ = false;
-  webkit_web_view_load_uri(view_, url.c_str());
+  Carry(navigation_.Navigate(req), url);
 }
 
 void GtkWebBrowser::Navigate(const NavigationRequest& req) {
   Trace("navigate-full", {{"view", name_}, {"url", req.url}, {"method", req.method}});
-  outstanding_ = req;
-  outstanding_approved_ = outstanding_started_ = outstanding_resumed_ = false;
-  Load(req);
+  Carry(navigation_.Navigate(req), req.url);
 }
 
 void GtkWebBrowser::Load(const NavigationRequest& req) {
@@ -221,33 +195,41 @@ void GtkWebBrowser::LoadPostForm(const NavigationRequest& req) {
 }
 
 void GtkWebBrowser::Stop() {
-  outstanding_.reset();
+  const NavigationStep step = navigation_.Stop();
   webkit_web_view_stop_loading(view_);
-  Settle();
-}
-
-void GtkWebBrowser::WhenSettled(std::function<void()> done) {
-  settled_ = std::move(done);
-  if (settled_ && !outstanding_) Settle();
+  Carry(step, LocationURL());
 }
 
 void GtkWebBrowser::Settle() {
-  if (!settled_) return;
-  auto done = std::move(settled_);
-  settled_ = nullptr;
-  Guarded(app_, done);
+  if (on_settled) Guarded(app_, on_settled);
 }
 
-// Approved but never started, and nothing loading: a script on the old page
-// (document.write, as the launcher's placeholder does) has aborted it.
-void GtkWebBrowser::ResumeAbortedNavigation() {
-  if (!outstanding_ || !outstanding_approved_ || outstanding_started_ || outstanding_resumed_ ||
-      webkit_web_view_is_loading(view_))
-    return;
-  Trace("navigate-resumed", {{"view", name_}, {"url", outstanding_->url}});
-  outstanding_approved_ = false;
-  outstanding_resumed_ = true;
-  Load(*outstanding_);
+void GtkWebBrowser::Carry(const NavigationStep& step, const std::string& engine_url) {
+  if (step.navigate_complete) {
+    Trace("navigate-complete", {{"view", name_}, {"url", engine_url}});
+    Guarded(app_, [&] {
+      if (events.OnNavigateComplete2) events.OnNavigateComplete2(engine_url);
+    });
+  }
+  if (step.document_complete) {
+    Trace("document-complete", {{"view", name_}, {"url", engine_url}});
+    Guarded(app_, [&] {
+      if (events.OnDownloadComplete) events.OnDownloadComplete();
+    });
+    Guarded(app_, [&] {
+      if (events.OnDocumentComplete) events.OnDocumentComplete(engine_url);
+    });
+  }
+  if (step.settled) Settle();
+  if (step.load) {
+    if (step.resumed) Trace("navigate-resumed", {{"view", name_}, {"url", step.load->url}});
+    Load(*step.load);
+  }
+  switch (step.recovery) {
+    case CrashRecovery::kNone: break;
+    case CrashRecovery::kReload: webkit_web_view_reload(view_); break;
+    case CrashRecovery::kErrorPage: ShowCrashPage(engine_url); break;
+  }
 }
 
 bool GtkWebBrowser::Busy() const { return webkit_web_view_is_loading(view_); }
@@ -286,7 +268,9 @@ void GtkWebBrowser::ExecScript(const std::string& script,
         }
         if (error) g_error_free(error);
         if (!*p->alive) return;
-        p->self->ResumeAbortedNavigation();
+        GtkWebBrowser* self = p->self;
+        self->Carry(self->navigation_.ScriptDone(webkit_web_view_is_loading(self->view_)),
+                    self->LocationURL());
         if (p->done) Guarded(*p->app, [&] { p->done(r); });
       },
       pending);
@@ -351,17 +335,11 @@ gboolean GtkWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   req.headers = HeaderLines(webkit_uri_request_get_http_headers(request));
   req.target_frame = Str(webkit_navigation_action_get_frame_name(action));
   req.native = HoldRequest(request);
-  if (self->RaiseBeforeNavigate(req, "navigation")) {
-    if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url)) {
-      self->outstanding_.reset();
-      self->Settle();
-    }
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  if (self->outstanding_ && SameAddress(self->outstanding_->url, req.url))
-    self->outstanding_approved_ = true;
-  return FALSE;
+  const std::string engine_url = req.url;
+  const bool cancel = self->RaiseBeforeNavigate(req, "navigation");
+  self->Carry(self->navigation_.PolicyDecided(engine_url, cancel), engine_url);
+  if (cancel) webkit_policy_decision_ignore(decision);
+  return cancel;
 }
 
 // The channel belongs to this browser's own content manager, which no other
@@ -397,30 +375,10 @@ void GtkWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   auto* self = static_cast<GtkWebBrowser*>(data);
   const std::string uri = Str(webkit_web_view_get_uri(view));
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      if (self->outstanding_approved_) self->outstanding_started_ = true;
-      break;
-    case WEBKIT_LOAD_COMMITTED:
-      if (self->outstanding_started_) self->outstanding_.reset();
-      self->has_document_ = true;
-      if (!self->crashes_.count(uri)) self->crashes_.clear();
-      Trace("navigate-complete", {{"view", self->name_}, {"url", uri}});
-      Guarded(self->app_, [&] {
-        if (self->events.OnNavigateComplete2) self->events.OnNavigateComplete2(uri);
-      });
-      self->Settle();
-      break;
-    case WEBKIT_LOAD_FINISHED:
-      Trace("document-complete", {{"view", self->name_}, {"url", uri}});
-      Guarded(self->app_, [&] {
-        if (self->events.OnDownloadComplete) self->events.OnDownloadComplete();
-      });
-      Guarded(self->app_, [&] {
-        if (self->events.OnDocumentComplete) self->events.OnDocumentComplete(uri);
-      });
-      break;
-    default:
-      break;
+    case WEBKIT_LOAD_STARTED: self->Carry(self->navigation_.LoadStarted(), uri); break;
+    case WEBKIT_LOAD_COMMITTED: self->Carry(self->navigation_.Committed(uri), uri); break;
+    case WEBKIT_LOAD_FINISHED: self->Carry(self->navigation_.Finished(), uri); break;
+    default: break;
   }
 }
 
@@ -429,8 +387,7 @@ gboolean GtkWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
   auto* self = static_cast<GtkWebBrowser*>(data);
   Trace("load-failed", {{"view", self->name_}, {"url", Str(uri)},
                         {"error", error ? error->message : ""}});
-  if (self->outstanding_started_) self->outstanding_.reset();
-  self->Settle();
+  self->Carry(self->navigation_.Failed(), Str(uri));
   return FALSE;  // the engine shows its error page
 }
 
@@ -447,23 +404,23 @@ void GtkWebBrowser::OnWebProcessTerminated(WebKitWebView* view,
                                            WebKitWebProcessTerminationReason reason,
                                            gpointer data) {
   auto* self = static_cast<GtkWebBrowser*>(data);
+  // Ended by the program itself: nothing to recover.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const std::string uri = Str(webkit_web_view_get_uri(view));
-  const int count = ++self->crashes_[uri];
+  const NavigationStep step = self->navigation_.WebProcessCrashed(uri);
   Trace("web-process-terminated",
-        {{"view", self->name_}, {"url", uri}, {"count", std::to_string(count)}});
-  self->Settle();
-  if (count == 1 && !uri.empty()) {
-    webkit_web_view_reload(view);
-    return;
-  }
+        {{"view", self->name_}, {"url", uri}, {"count", std::to_string(step.crashes)}});
+  self->Carry(step, uri);
+}
+
+void GtkWebBrowser::ShowCrashPage(const std::string& uri) {
   const std::string html =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zarvok</title></head>"
       "<body style=\"background:#0e0905;color:#e8d9b0;font:14px sans-serif;text-align:center;"
       "padding-top:80px\"><p>This page stopped working.</p><p>该页面已停止运行，请稍后重试。</p>"
       "</body></html>";
-  webkit_web_view_load_alternate_html(view, html.c_str(), uri.empty() ? "about:blank" : uri.c_str(),
-                                      nullptr);
+  webkit_web_view_load_alternate_html(view_, html.c_str(),
+                                      uri.empty() ? "about:blank" : uri.c_str(), nullptr);
 }
 
 }  // namespace zarvok::gtk

@@ -3,12 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/platform.h"
+#include "browser/navigation_state.h"
 #include "browser/web_browser.h"
 
 namespace zarvok::gtk {
@@ -34,7 +33,7 @@ class GtkWebBrowser final : public WebBrowser {
   void SetVisible(bool visible) override;
   bool Visible() const override;
   std::string LocationURL() const override;
-  bool HasDocument() const override { return has_document_; }
+  bool HasDocument() const override { return navigation_.HasDocument(); }
   void ExecScript(const std::string& script,
                   std::function<void(const ScriptResult&)> done) override;
   void SetBounds(const BrowserBounds& bounds) override;
@@ -42,10 +41,13 @@ class GtkWebBrowser final : public WebBrowser {
   void Focus() override;
   bool Contains(const void* target) const override;
 
-  // Runs done once the navigation asked of this browser last commits, fails,
-  // is stopped or is cancelled (at once when none is pending); an empty
-  // function forgets a waiting one.
-  void WhenSettled(std::function<void()> done);
+  // Told whenever the navigation asked of this browser last may have come
+  // to its end: a page commits, a load fails, the navigation is stopped or
+  // cancelled, the web process goes.  Set once, by the window that shows
+  // the browser.
+  std::function<void()> on_settled;
+  // Whether the navigation asked of this browser last is still on its way.
+  bool NavigationPending() const { return navigation_.Outstanding(); }
 
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
@@ -60,10 +62,12 @@ class GtkWebBrowser final : public WebBrowser {
 
   // Runs the before-navigation event; returns whether it cancelled.
   bool RaiseBeforeNavigate(NavigationRequest& req, const char* source);
+  // Carries out what the navigation state answered to an event: its reports
+  // first, then on_settled, then what it asks of the engine.
+  void Carry(const NavigationStep& step, const std::string& engine_url);
   void LoadPostForm(const NavigationRequest& req);
   void Load(const NavigationRequest& req);
-  // Re-issues the outstanding navigation if a script has just aborted it.
-  void ResumeAbortedNavigation();
+  void ShowCrashPage(const std::string& engine_url);
   void Settle();
 
   AppPlatform& app_;
@@ -71,22 +75,7 @@ class GtkWebBrowser final : public WebBrowser {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   BrowserBounds bounds_;
-  // The last navigation asked of this browser that has not yet committed.
-  // A script that calls document.write on the shown page silently aborts
-  // it, which the engine the launcher was written for did not do.
-  std::optional<NavigationRequest> outstanding_;
-  bool outstanding_approved_ = false;  // its navigation policy said yes
-  bool outstanding_started_ = false;   // and its load began after that
-  // It was issued again once already.  An approved load that has not yet
-  // started looks aborted too, and re-issuing it cancels it: without this
-  // bound, a page that completes meanwhile (the blank page a cancelled load
-  // leaves) re-issued it after every completion, endlessly.
-  bool outstanding_resumed_ = false;
-  bool has_document_ = false;
-  std::function<void()> settled_;
-  // Crashes of the web process per address: the first reloads the page, a
-  // second one shows an error page instead of reloading in a loop.
-  std::map<std::string, int> crashes_;
+  NavigationState navigation_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,16 +1,21 @@
 // The launcher's navigation rules and the game window's entries, fed the
 // addresses, bodies and page answers a hostile portal controls.  Whatever
 // comes in, the game window loads nothing but a game address, and what it
-// shows in its title bar is text.
+// shows in its title bar is text.  The browser's navigation bookkeeping
+// meanwhile gets the engine's events in any order: it issues nothing but
+// what it was asked, an aborted navigation once more at most, and reloads a
+// crashed page once at most.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "app/application.h"
 #include "app/program_values.h"
 #include "app/url_text.h"
+#include "browser/navigation_state.h"
 #include "game/game_title.h"
 #include "platform/sim/sim_platform.h"
 
@@ -30,6 +35,57 @@ bool WebPageOrBlank(const std::string& url) {
   return url == "about:blank" || head.rfind("http://", 0) == 0 || head == "https://";
 }
 
+// One engine event per byte; the addresses are the portal's address and its
+// body as a second spelling.
+void CheckNavigationState(const std::string& events, const std::string& url,
+                          const std::string& other) {
+  using namespace zarvok;
+  NavigationState n;
+  bool asked = false;   // a navigation was asked and not yet stopped
+  int reissued = 0;     // times the navigation asked last was issued again
+  std::map<std::string, int> reloads;  // crash reloads per address since a commit elsewhere
+  for (const char byte : events) {
+    const auto c = static_cast<unsigned char>(byte);
+    const std::string& address = (c & 0x80) ? other : url;
+    NavigationStep step;
+    switch (c % 10) {
+      case 0: {
+        NavigationRequest req;
+        req.url = address;
+        step = n.Navigate(req);
+        Require(step.load && step.load->url == address && !step.resumed);
+        asked = true;
+        reissued = 0;
+        continue;
+      }
+      case 1:
+        step = n.Stop();
+        Require(!n.Outstanding());
+        asked = false;
+        break;
+      case 2: step = n.PolicyDecided(address, (c & 0x40) != 0); break;
+      case 3: step = n.LoadStarted(); break;
+      case 4:
+        step = n.Committed(address);
+        if (!reloads.count(address)) reloads.clear();
+        break;
+      case 5: step = n.Finished(); break;
+      case 6: step = n.Failed(); break;
+      case 7:
+      case 8: step = n.ScriptDone((c & 0x40) != 0); break;
+      case 9:
+        step = n.WebProcessCrashed(address);
+        if (step.recovery == CrashRecovery::kReload) Require(++reloads[address] == 1);
+        Require(step.recovery != CrashRecovery::kNone && step.settled);
+        break;
+    }
+    Require(!n.Outstanding() || asked);
+    if (step.load) {
+      Require(step.resumed && asked && ++reissued == 1);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string title = in.ConsumeRandomLengthString(8192);
   const std::string body = in.ConsumeRandomLengthString(512);
   const std::string url = in.ConsumeRemainingBytesAsString();
+  CheckNavigationState(page_answer, url, body);
 
   FirstBlankPending = true;
   GameHandedOff = false;
