@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
+  # the in-process browser tests: their HTTP server
+  libsoup-3.0-dev
   # the tray's StatusNotifier item
   libayatana-appindicator3-dev
   # the web process sandbox
