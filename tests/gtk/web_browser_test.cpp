@@ -164,6 +164,27 @@ class WebBrowserTest : public ::testing::Test {
   LocalServer server;
 };
 
+// The launcher's start: a blank page asked for and the login page right
+// after it; the blank page commits first and writes its placeholder, which
+// aborts the login page's approved load without a word from the engine.
+TEST_F(WebBrowserTest, NavigationAbortedByAScriptIsIssuedAgain) {
+  Shown launcher(app, "launcher");
+  int written = 0;
+  launcher.browser.events.OnNavigateComplete2 = [&](const std::string& url) {
+    if (url != "about:blank" || written++) return;
+    launcher.browser.ExecScript("document.write('<p>loading</p>')", {});
+  };
+  const std::size_t before = launcher.completed.size();
+  launcher.browser.Navigate("about:blank");
+  launcher.browser.Navigate(server.Url("/login"));
+  ASSERT_TRUE(RunUntil([&] {
+    return launcher.completed.size() > before && launcher.completed.back() == server.Url("/login");
+  }));
+  EXPECT_EQ(written, 1);
+  EXPECT_FALSE(launcher.browser.NavigationPending());
+  EXPECT_LE(server.Count("/login"), 2);
+}
+
 // The hand-off takes a request the portal's page made and repeats it, body
 // and all, in the game window's browser.
 TEST_F(WebBrowserTest, PostHandedToAnotherBrowserIsPostedAgain) {
