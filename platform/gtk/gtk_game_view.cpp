@@ -301,9 +301,14 @@ void GtkGameView::Raise(const std::function<void()>& event) { Guarded(app_, even
 // that handler asked the window's browser for a page, for the page to commit
 // (a short while at most): the window's layout, mapping and first frame then
 // run beside the page's loading instead of holding up its request and
-// response, and the window does not open as an empty frame.  The page's
-// progress comes forward from the browser (OnBrowserSettled); the window
-// only reads whether a page is on its way.
+// response, and the window does not open as an empty frame.
+//
+// A game start runs one way: the page's catcher (or the engine's policy)
+// raises the launcher browser's before-navigation event; the launcher's
+// rules (TForm1::WebBrowser1BeforeNavigate2) call Show here and hand the
+// address to TForm2::LoadGameNavigation or LoadGameUrl, which navigate this
+// window's browser; its commit comes forward as OnBrowserSettled.  The
+// window only reads whether a page is on its way, it never asks back.
 void GtkGameView::Show() {
   if (show_source_ || show_cap_source_) return;
   show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
