@@ -2,7 +2,9 @@
 it opens at the window's right edge, and its button clears the engine's
 cache (a script the portal served as cacheable is fetched again, with the
 portal's cookie still sent) and the Flash Player's cache folders, whose
-symbolic links are removed without touching what they point to."""
+symbolic links are removed without touching what they point to.  The
+clearing runs once however often the button is clicked meanwhile, under the
+wait cursor until its last line."""
 import os
 import unittest
 
@@ -84,9 +86,14 @@ class CleanCacheTest(DisplayTest):
         self.click(x + EDIT1[0], y + EDIT1[1])
         self.xdo("type", "--delay", "20", "Yes")
         self.click(x + BUTTON1[0], y + BUTTON1[1])
-        lines = wait_for("both result lines", lambda: len(l.events("cache-line")) == 2
-                         and l.events("cache-line"), timeout=30)
-        self.assertEqual([e["text"] for e in lines], ["浏览器缓存清理成功！", "Flash缓存清理成功！"])
+        l.wait_event("the wait cursor", "cache-wait", lambda e: e["on"] == "1")
+        # The engine takes a second and more: this click meets a disabled button.
+        self.click(x + BUTTON1[0], y + BUTTON1[1])
+        l.wait_event("the wait cursor's end", "cache-wait", lambda e: e["on"] == "0", timeout=30)
+        work = [(e["event"], e.get("text", e.get("on"))) for e in l.events()
+                if e["event"] in ("cache-wait", "cache-line")]
+        self.assertEqual(work, [("cache-wait", "1"), ("cache-line", "浏览器缓存清理成功！"),
+                                ("cache-line", "Flash缓存清理成功！"), ("cache-wait", "0")])
         self.assertFalse(os.path.lexists(shared))
         self.assertTrue(os.path.exists(os.path.join(outside, "keep.sol")))
         l.screenshot(os.path.join(self.workdir, "clean-cache.png"))
@@ -97,6 +104,7 @@ class CleanCacheTest(DisplayTest):
         self.next_step(3)
         again = wait_for("the script fetched again", lambda: self.script_requests()[1:], timeout=20)
         self.assertEqual(again[0]["cookies"].get("zkeep"), "1", "the cookie was kept")
+        self.assertEqual(len(l.events("cache-wait")), 2, "the second click started nothing")
 
 
 if __name__ == "__main__":
