@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_web_context.h"
 
 namespace zarvok::gtk {
@@ -57,6 +58,7 @@ WebKitWebsiteDataTypes AllKinds() {
 }
 
 enum Call { kFetch, kClear, kRemove };
+constexpr const char* kCallNames[] = {"fetch", "clear", "remove"};
 
 }  // namespace
 
@@ -147,6 +149,7 @@ void GtkUrlCache::Send(int call, const std::function<void(GAsyncReadyCallback, g
       G_PRIORITY_DEFAULT, kEngineTimeoutMs,
       +[](gpointer data) -> gboolean {
         Request& r = **static_cast<Shared*>(data);
+        Trace("cache-engine", {{"call", kCallNames[r.call]}, {"answered", "0"}});
         r.timer = 0;  // this source ends as it returns
         r.Report(false, false, nullptr);
         return G_SOURCE_REMOVE;
@@ -173,6 +176,8 @@ void GtkUrlCache::Send(int call, const std::function<void(GAsyncReadyCallback, g
             break;
         }
         g_clear_error(&error);
+        Trace("cache-engine", {{"call", kCallNames[(*r)->call]}, {"answered", "1"},
+                               {"ok", ok ? "1" : "0"}, {"late", (*r)->then ? "0" : "1"}});
         (*r)->Report(true, ok, records);
         g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
       },

@@ -88,7 +88,9 @@ class CleanCacheTest(DisplayTest):
         self.click(x + BUTTON1[0], y + BUTTON1[1])
         l.wait_event("the wait cursor", "cache-wait", lambda e: e["on"] == "1")
         # The engine takes a second and more: this click meets a disabled button.
-        self.click(x + BUTTON1[0], y + BUTTON1[1])
+        # A point beside the first, since a synchronous move to where the
+        # pointer already is waits for a motion that never comes.
+        self.click(x + BUTTON1[0] + 10, y + BUTTON1[1])
         l.wait_event("the wait cursor's end", "cache-wait", lambda e: e["on"] == "0", timeout=30)
         work = [(e["event"], e.get("text", e.get("on"))) for e in l.events()
                 if e["event"] in ("cache-wait", "cache-line")]
