@@ -5,6 +5,7 @@ portal's cookie still sent) and the Flash Player's cache folders, whose
 symbolic links are removed without touching what they point to.  The
 clearing runs once however often the button is clicked meanwhile, under the
 wait cursor until its last line."""
+import glob
 import os
 import unittest
 
@@ -31,6 +32,20 @@ class CleanCacheTest(DisplayTest):
 
     def script_requests(self):
         return [q for q in self.portal.requests() if q["path"] == "/t/cacheable.js"]
+
+    def script_on_disk(self):
+        """Whether the engine's disk cache holds the script's record."""
+        url = self.portal.url("/t/cacheable.js").encode()
+        pattern = os.path.join(self.launcher.home, ".cache", "zarvok-launcher", "WebKitCache",
+                               "*", "Records", "*", "Resource", "*")
+        for path in glob.glob(pattern):
+            try:
+                with open(path, "rb") as f:
+                    if url in f.read():
+                        return True
+            except FileNotFoundError:
+                pass
+        return False
 
     def wait_step(self, n):
         url = self.portal.url("/t/step-%d" % n)
@@ -59,6 +74,12 @@ class CleanCacheTest(DisplayTest):
         wait_for("the script's first fetch", lambda: len(self.script_requests()) == 1)
         self.next_step(2)
         self.assertEqual(len(self.script_requests()), 1, "the script came from the cache")
+        # The engine writes an entry to its disk a while after the load, later
+        # on a busy machine, and a clearing drops only what is written: an
+        # entry written later than the second clearing would outlive both.  What this test clears is what
+        # the cache holds, so it waits for the script to be on disk; an entry
+        # still held back at the click is the hostile tests' case.
+        wait_for("the script in the engine's disk cache", self.script_on_disk)
 
         # A Flash cache folder with a link out of it.
         outside = os.path.join(self.workdir, "outside")
@@ -96,6 +117,7 @@ class CleanCacheTest(DisplayTest):
                 if e["event"] in ("cache-wait", "cache-line")]
         self.assertEqual(work, [("cache-wait", "1"), ("cache-line", "浏览器缓存清理成功！"),
                                 ("cache-line", "Flash缓存清理成功！"), ("cache-wait", "0")])
+        self.assertFalse(self.script_on_disk(), "the script's record is gone")
         self.assertFalse(os.path.lexists(shared))
         self.assertTrue(os.path.exists(os.path.join(outside, "keep.sol")))
         l.screenshot(os.path.join(self.workdir, "clean-cache.png"))
