@@ -55,9 +55,9 @@ GtkWidget* PictureBox(GdkPixbuf* picture, int width, bool stretch) {
   GtkWidget* area = gtk_drawing_area_new();
   gtk_widget_set_size_request(area, width, kTitleHeight);
   g_object_set_data(G_OBJECT(area), "zarvok-stretch", GINT_TO_POINTER(stretch));
-  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer picture) {
+  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer data) {
                      const bool s = g_object_get_data(G_OBJECT(w), "zarvok-stretch") != nullptr;
-                     PaintPicture(cr, static_cast<GdkPixbuf*>(picture), 0, 0,
+                     PaintPicture(cr, static_cast<GdkPixbuf*>(data), 0, 0,
                                   gtk_widget_get_allocated_width(w),
                                   gtk_widget_get_allocated_height(w), s);
                      return FALSE;
