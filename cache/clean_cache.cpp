@@ -17,18 +17,6 @@ constexpr const char* kFlashLine = "Flash缓存清理成功！";
 constexpr const char* kBrowserNoAnswerLine = "浏览器缓存清理未完成：浏览器没有响应！";
 constexpr std::uint32_t kFirstBufferSize = 4096;
 
-// The wait cursor for as long as the work runs, also when it throws.
-class WaitCursor {
- public:
-  explicit WaitCursor(CacheView& view) : view_(view) { view_.SetWaitCursor(true); }
-  ~WaitCursor() { view_.SetWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  CacheView& view_;
-};
-
 // One heap block for an entry and its strings, released as it is replaced.
 struct BlockDeleter {
   void operator()(UrlCacheEntryInfo* p) const { ::operator delete(p); }
@@ -82,35 +70,68 @@ void TForm3::ShowModalAt(int left, int top) {
 
 void TForm3::Edit1Change() {
   const std::string text = view_->Edit1Text();
-  view_->SetButton1Enabled(CharacterCount(text) == 3 && LowerCaseText(text) == kArmingWord);
+  view_->SetButton1Enabled(!busy_ && CharacterCount(text) == 3 && LowerCaseText(text) == kArmingWord);
 }
 
+// The boxes count as they were at the click.  The lines follow the work
+// whatever came of it, but for a cache that stopped answering, which is not
+// called clear.
 void TForm3::Button1Click() {
-  if (LowerCaseText(view_->Edit1Text()) != kArmingWord) return;
-  WaitCursor wait(*view_);
-  // The lines follow the work whatever came of it, but for a cache that
-  // stopped answering, which is not called clear.
-  if (view_->CheckBox1Checked()) view_->AddListBox1Line(ClearUrlCache() ? kBrowserLine : kBrowserNoAnswerLine);
-  if (view_->CheckBox2Checked()) {
+  if (busy_ || LowerCaseText(view_->Edit1Text()) != kArmingWord) return;
+  const bool browser = view_->CheckBox1Checked();
+  const bool flash = view_->CheckBox2Checked();
+  busy_ = true;
+  view_->SetWaitCursor(true);
+  view_->SetButton1Enabled(false);
+  if (!browser) return FinishClick(flash);
+  ClearUrlCache([this, flash](bool answered) {
+    view_->AddListBox1Line(answered ? kBrowserLine : kBrowserNoAnswerLine);
+    FinishClick(flash);
+  });
+}
+
+void TForm3::FinishClick(bool flash) {
+  // The dialog comes back to life also when the Flash step throws.
+  struct Idle {
+    TForm3& form;
+    ~Idle() {
+      form.busy_ = false;
+      form.view_->SetWaitCursor(false);
+      form.Edit1Change();
+    }
+  } idle{*this};
+  if (flash) {
     desktop_.FlashCache().ClearFlashCache();
     view_->AddListBox1Line(kFlashLine);
   }
+}
+
+void TForm3::ClearUrlCache(UrlCacheApi::Done done) {
+  UrlCacheApi& cache = desktop_.UrlCache();
+  std::weak_ptr<bool> alive = alive_;
+  cache.SnapshotUrlCache([this, &cache, alive, done = std::move(done)](bool answered) {
+    if (alive.expired()) return;
+    if (!answered) return done(false);
+    WalkUrlCache(cache);
+    cache.CommitUrlCacheDeletions([alive, done](bool committed) {
+      if (!alive.expired()) done(committed);
+    });
+  });
 }
 
 // One loop driven by the outcome of the last request.  It starts as if a
 // request had just asked for a 4096-byte buffer, so that the first pass
 // allocates it and starts the enumeration.  An entry too large for the
 // buffer is fetched again, at the same place, into a buffer of the size the
-// platform asked for; the buffer never shrinks.
-bool TForm3::ClearUrlCache() {
-  UrlCacheApi& cache = desktop_.UrlCache();
+// platform asked for; the buffer never shrinks.  It walks the snapshot just
+// taken, so no request in it waits for the engine.
+void TForm3::WalkUrlCache(UrlCacheApi& cache) {
   // Declared in this order so that the buffer goes before the enumeration
   // is closed.
   OpenFind find(cache);
   EntryBlock entry;
   std::uint32_t size = kFirstBufferSize;
   std::uint32_t result = ERROR_INSUFFICIENT_BUFFER;
-  bool answered = true;
 
   // The room passed in and out is a copy: a request that succeeds may report
   // the room it used, which must not shrink the buffer for later entries.
@@ -125,7 +146,6 @@ bool TForm3::ClearUrlCache() {
     }
     if (ok) return std::uint32_t{0};
     const std::uint32_t error = cache.GetLastError();
-    if (error == ERROR_TIMEOUT) answered = false;
     // A platform that wants no more room than it was given would have the
     // walk allocate the same buffer forever; that ends it instead.
     if (error == ERROR_INSUFFICIENT_BUFFER && room <= size) return ERROR_NO_MORE_ITEMS;
@@ -135,11 +155,9 @@ bool TForm3::ClearUrlCache() {
 
   for (;;) {
     if (result == 0) {
-      // A failure leaves the entry; one for want of an answer is told.
-      if (!(entry->CacheEntryType & COOKIE_CACHE_ENTRY) &&
-          !cache.DeleteUrlCacheEntry(entry->lpszSourceUrlName) &&
-          cache.GetLastError() == ERROR_TIMEOUT)
-        answered = false;
+      // A refused deletion leaves the entry, silently.
+      if (!(entry->CacheEntryType & COOKIE_CACHE_ENTRY))
+        cache.DeleteUrlCacheEntry(entry->lpszSourceUrlName);
       result = request();
     } else if (result == ERROR_INSUFFICIENT_BUFFER) {
       entry.reset();
@@ -147,7 +165,7 @@ bool TForm3::ClearUrlCache() {
       entry->dwStructSize = size;
       result = request();
     } else {
-      return answered;  // the end of the entries, or any other error
+      return;  // the end of the entries, or any other error
     }
   }
 }

@@ -176,14 +176,13 @@ void GtkCacheView::AddListBox1Line(const std::string& line) {
 }
 
 void GtkCacheView::SetWaitCursor(bool wait) {
+  Trace("cache-wait", {{"on", wait ? "1" : "0"}});
   GdkWindow* window = gtk_widget_get_window(window_);
   if (!window) return;
   GdkCursor* cursor =
       wait ? gdk_cursor_new_from_name(gdk_window_get_display(window), "wait") : nullptr;
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
-  // Seen at once, before the work that follows holds up the loop.
-  gdk_display_flush(gdk_window_get_display(window));
 }
 
 }  // namespace zarvok::gtk

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "game/game_title.h"
@@ -32,14 +31,6 @@ constexpr int kButtonSize = 30;
 // How long a shown window waits for its page to commit before it maps anyway.
 constexpr guint kShowWaitCapMs = 150;
 
-// Pictures live as long as the program; each file is decoded once.
-GdkPixbuf* Picture(const std::string& file) {
-  static std::map<std::string, GdkPixbuf*> loaded;
-  auto [it, fresh] = loaded.try_emplace(file, nullptr);
-  if (fresh) it->second = LoadPixbuf(file);
-  return it->second;
-}
-
 // Paints picture into w x h at x, y: at its own size, or stretched to fill.
 void PaintPicture(cairo_t* cr, GdkPixbuf* picture, double x, double y, double w, double h,
                   bool stretch) {
@@ -58,19 +49,20 @@ void PaintPicture(cairo_t* cr, GdkPixbuf* picture, double x, double y, double w,
   cairo_restore(cr);
 }
 
-// A widget that paints one picture, at its own size or stretched.
-GtkWidget* PictureBox(const char* file, int width, bool stretch) {
+// A widget that paints picture, which outlives it, at its own size or
+// stretched.
+GtkWidget* PictureBox(GdkPixbuf* picture, int width, bool stretch) {
   GtkWidget* area = gtk_drawing_area_new();
   gtk_widget_set_size_request(area, width, kTitleHeight);
   g_object_set_data(G_OBJECT(area), "zarvok-stretch", GINT_TO_POINTER(stretch));
-  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer file) {
+  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer data) {
                      const bool s = g_object_get_data(G_OBJECT(w), "zarvok-stretch") != nullptr;
-                     PaintPicture(cr, Picture(static_cast<const char*>(file)), 0, 0,
+                     PaintPicture(cr, static_cast<GdkPixbuf*>(data), 0, 0,
                                   gtk_widget_get_allocated_width(w),
                                   gtk_widget_get_allocated_height(w), s);
                      return FALSE;
                    }),
-                   const_cast<char*>(file));
+                   picture);
   return area;
 }
 
@@ -108,7 +100,11 @@ MouseButton ButtonOf(guint button) {
 
 }  // namespace
 
-GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related) : app_(app) {
+GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related)
+    : app_(app),
+      bar_picture_(LoadPixbuf("game_titlebar.bmp")),
+      logo_picture_(LoadPixbuf("game_logo.png")),
+      logo_tail_picture_(LoadPixbuf("game_logo_tail.png")) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "Zarvok");
@@ -191,13 +187,13 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
   // rows, so the gaps between the buttons and the bar's right padding show
   // the same gradient instead of flat maroon seams.
   GtkWidget* overlay = gtk_overlay_new();
-  g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer) {
-                     PaintPicture(cr, Picture("game_titlebar.bmp"), 0, 0,
+  g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer picture) {
+                     PaintPicture(cr, static_cast<GdkPixbuf*>(picture), 0, 0,
                                   gtk_widget_get_allocated_width(w),
                                   gtk_widget_get_allocated_height(w), true);
                      return FALSE;
                    }),
-                   nullptr);
+                   bar_picture_.get());
   gtk_container_add(GTK_CONTAINER(title_), overlay);
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_widget_set_margin_end(row, kBarRightPadding);
@@ -267,9 +263,9 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
                    logo);
   GtkWidget* fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(logo), fixed);
-  gtk_fixed_put(GTK_FIXED(fixed), PictureBox("game_logo_tail.png", kLogoTailWidth, true),
+  gtk_fixed_put(GTK_FIXED(fixed), PictureBox(logo_tail_picture_.get(), kLogoTailWidth, true),
                 kLogoTailLeft, 0);
-  gtk_fixed_put(GTK_FIXED(fixed), PictureBox("game_logo.png", kLogoBoxWidth, false), 0, 0);
+  gtk_fixed_put(GTK_FIXED(fixed), PictureBox(logo_picture_.get(), kLogoBoxWidth, false), 0, 0);
 
   // Label1: plain text in the tooltip-background cream, cut where the strip
   // ends.
@@ -432,12 +428,9 @@ bool GtkGameView::Minimized() const {
   return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
+// Only while a press is reported: the move needs the press it starts from.
 void GtkGameView::BeginMoveDrag() {
-  if (!press_) return;
-  pending_move_.armed = true;
-  pending_move_.button = press_->button;
-  pending_move_.x_root = static_cast<int>(std::lround(press_->x_root));
-  pending_move_.y_root = static_cast<int>(std::lround(press_->y_root));
+  if (reporting_) presses_.ArmMove(*reporting_);
 }
 
 void GtkGameView::Repaint() { gtk_widget_queue_draw(window_); }
@@ -492,11 +485,21 @@ void* GtkGameView::QueryInPlaceActiveObject() { return browser_->view(); }
 // is where WebKit runs its accelerators; a second pass would repeat them.
 void GtkGameView::TranslateAccelerator(void*, const Message&) {}
 
-void GtkGameView::RememberPress(const GdkEventButton* event) {
+PointerPress GtkGameView::RememberPress(const GdkEventButton* event) {
   // The press's own origin is the window's, exact even when no configure
   // has arrived since the window last moved.
   bounds_.left = static_cast<int>(std::lround(event->x_root - event->x));
   bounds_.top = static_cast<int>(std::lround(event->y_root - event->y));
+  return {event->button, event->time, event->x_root, event->y_root};
+}
+
+ClickSettings GtkGameView::Settings() const {
+  gint time_ms = 400, distance = 5, threshold = 8;
+  g_object_get(gtk_widget_get_settings(window_), "gtk-double-click-time", &time_ms,
+               "gtk-double-click-distance", &distance, "gtk-dnd-drag-threshold", &threshold,
+               nullptr);
+  return {static_cast<std::uint32_t>(std::max(time_ms, 0)), static_cast<double>(distance),
+          threshold};
 }
 
 HitArea GtkGameView::FrameHit(double x_root, double y_root) {
@@ -511,14 +514,11 @@ HitArea GtkGameView::FrameHit(double x_root, double y_root) {
 }
 
 bool GtkGameView::MaybeStartMove(const GdkEventMotion* event) {
-  if (!pending_move_.armed) return false;
-  if (!gtk_drag_check_threshold(window_, pending_move_.x_root, pending_move_.y_root,
-                                static_cast<int>(std::lround(event->x_root)),
-                                static_cast<int>(std::lround(event->y_root))))
-    return true;
-  pending_move_.armed = false;
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(pending_move_.button),
-                             pending_move_.x_root, pending_move_.y_root, event->time);
+  if (!presses_.MoveArmed()) return false;
+  if (const auto from = presses_.Motion(event->x_root, event->y_root, Settings()))
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(from->button),
+                               static_cast<int>(std::lround(from->x)),
+                               static_cast<int>(std::lround(from->y)), event->time);
   return true;
 }
 
@@ -527,7 +527,7 @@ gboolean GtkGameView::OnFramePress(GtkWidget* w, GdkEventButton* event, gpointer
   // Only the window's own surface: its 2-pixel padding, which no child covers.
   if (event->window != gtk_widget_get_window(w)) return FALSE;
   if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  self->RememberPress(event);
+  const PointerPress press = self->RememberPress(event);
   const HitArea a = self->FrameHit(event->x_root, event->y_root);
   GdkWindowEdge edge;
   if (ResizeEdge(a, edge)) {
@@ -537,9 +537,7 @@ gboolean GtkGameView::OnFramePress(GtkWidget* w, GdkEventButton* event, gpointer
     return TRUE;
   }
   if (a == HitArea::Caption) {
-    self->press_ = event;
-    self->BeginMoveDrag();
-    self->press_ = nullptr;
+    self->presses_.ArmMove(press);
     return TRUE;
   }
   return FALSE;
@@ -560,7 +558,7 @@ gboolean GtkGameView::OnFrameMotion(GtkWidget* w, GdkEventMotion* event, gpointe
 }
 
 gboolean GtkGameView::OnRelease(GtkWidget*, GdkEventButton*, gpointer data) {
-  static_cast<GtkGameView*>(data)->pending_move_.armed = false;
+  static_cast<GtkGameView*>(data)->presses_.Release();
   return FALSE;
 }
 
@@ -579,31 +577,19 @@ void GtkGameView::OnAllocate(GtkWidget*, GdkRectangle* size, gpointer data) {
   static_cast<GtkGameView*>(data)->TakeSize(size->width, size->height);
 }
 
-// Double clicks are told apart here, the way the system of the original
-// does it: a second left press soon enough and near enough is a double
-// click, and the press after a double click starts counting again.  GDK's
-// own double and triple presses would swallow every second double click
-// that follows a first one quickly.
-bool GtkGameView::IsDoubleClick(const GdkEventButton* event) {
-  gint time_ms = 400, distance = 5;
-  g_object_get(gtk_widget_get_settings(window_), "gtk-double-click-time", &time_ms,
-               "gtk-double-click-distance", &distance, nullptr);
-  LastPress& last = last_press_;
-  const bool is_double = event->button == GDK_BUTTON_PRIMARY && last.button == event->button &&
-                         !last.was_double && event->time - last.time <= static_cast<guint>(time_ms) &&
-                         std::abs(event->x_root - last.x_root) <= distance &&
-                         std::abs(event->y_root - last.y_root) <= distance;
-  last = {event->button, event->time, event->x_root, event->y_root, is_double};
-  return is_double;
-}
-
+// Double clicks are told apart by the window, not by GDK: its own double
+// and triple presses would swallow every second double click that follows
+// a first one quickly.  Those presses are left out here, their single press
+// has come first.
 gboolean GtkGameView::OnTitlePress(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<GtkGameView*>(data);
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
-  self->RememberPress(event);
-  const bool is_double = self->IsDoubleClick(event);
-  self->press_ = event;
+  const PointerPress press = self->RememberPress(event);
+  const bool is_double = self->presses_.Press(press, self->Settings());
   // As the original's controls do: the double click first, then the press.
+  // A move the core asks for meanwhile starts from this press.  Raise
+  // swallows what the handlers throw, so the press is always let go of.
+  self->reporting_ = press;
   if (is_double)
     self->Raise([self] {
       if (self->events.OnTitleBarDblClick) self->events.OnTitleBarDblClick();
@@ -611,7 +597,7 @@ gboolean GtkGameView::OnTitlePress(GtkWidget*, GdkEventButton* event, gpointer d
   self->Raise([self, b = ButtonOf(event->button)] {
     if (self->events.OnTitleBarMouseDown) self->events.OnTitleBarMouseDown(b);
   });
-  self->press_ = nullptr;
+  self->reporting_.reset();
   return TRUE;
 }
 

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/my_image.h"
 #include "game/game_view.h"
+#include "game/title_bar_presses.h"
 #include "platform/gtk/gtk_game_menus.h"
 #include "platform/gtk/gtk_skinned_button.h"
 #include "platform/gtk/gtk_web_browser.h"
@@ -54,32 +56,22 @@ class GtkGameView final : public GameView {
   void TranslateAccelerator(void* object, const Message& msg) override;
 
  private:
-  // The press that a move may start from; the move itself waits for the
-  // pointer to travel, so that a double click never starts one.
-  struct PendingMove {
-    bool armed = false;
-    guint button = 0;
-    int x_root = 0, y_root = 0;
+  struct PixbufUnref {
+    void operator()(GdkPixbuf* p) const { g_object_unref(p); }
   };
-
-  struct LastPress {
-    guint button = 0;
-    guint32 time = 0;
-    double x_root = 0, y_root = 0;
-    bool was_double = false;
-  };
+  using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
   void BuildTitleBar(GtkWidget* box);
   void Present();
   void CentreOnScreen();
   void CancelShow();
   void OnBrowserSettled();
-  bool IsDoubleClick(const GdkEventButton* event);
   void Raise(const std::function<void()>& event);
   // Takes a new outer size; reports it when it differs from the last one.
   void TakeSize(int width, int height);
   HitArea FrameHit(double x_root, double y_root);
-  void RememberPress(const GdkEventButton* event);
+  PointerPress RememberPress(const GdkEventButton* event);
+  ClickSettings Settings() const;
   bool MaybeStartMove(const GdkEventMotion* event);
 
   static gboolean OnFramePress(GtkWidget*, GdkEventButton*, gpointer self);
@@ -92,6 +84,9 @@ class GtkGameView final : public GameView {
   static gboolean OnTitleDrawn(GtkWidget*, cairo_t*, gpointer self);
 
   AppPlatform& app_;
+  // The bar's pictures, decoded once and kept as long as the widgets that
+  // paint them: they go after the window.
+  Pixbuf bar_picture_, logo_picture_, logo_tail_picture_;
   GtkWidget* window_ = nullptr;
   GtkWidget* title_ = nullptr;    // Panel1
   GtkWidget* label_ = nullptr;    // Label1
@@ -108,10 +103,10 @@ class GtkGameView final : public GameView {
   bool hidden_placed_ = false;
   Rect hidden_at_;
   guint show_source_ = 0;      // a Show waiting for its handler to return
-  guint show_cap_source_ = 0;  // and then, at most this long, for its page
-  PendingMove pending_move_;
-  LastPress last_press_;
-  GdkEventButton* press_ = nullptr;  // the press being reported, while it is
+  guint show_cap_source_ = 0;  // and then at most this long for the page
+  TitleBarPresses presses_;
+  // The press being reported to the core, while it is.
+  std::optional<PointerPress> reporting_;
   std::unique_ptr<GtkGameMenus> menus_;  // PopupMenu1, PopupMenu2, TrayIcon1
 };
 

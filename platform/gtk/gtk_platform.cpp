@@ -6,7 +6,6 @@
 
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_images.h"
-#include "platform/gtk/gtk_input_hold.h"
 #include "platform/gtk/gtk_message_box.h"
 #include "platform/gtk/gtk_popup.h"
 
@@ -53,7 +52,8 @@ GtkWidget* EventWidget(GdkEvent* event) {
 GtkDesktop::GtkDesktop(const std::string& app_id)
     : shell_(app_id, {{16, PictureFile("tray_icon.png")},
                       {64, PictureFile("app_icon.png")},
-                      {128, PictureFile("app_icon_128.png")}}) {
+                      {128, PictureFile("app_icon_128.png")}}),
+      url_cache_(*this) {
   gdk_event_handler_set(&GtkDesktop::OnEvent, this, nullptr);
 }
 
@@ -76,7 +76,6 @@ bool GtkDesktop::Offer(const Message& msg) {
 
 void GtkDesktop::OnEvent(GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkDesktop*>(data);
-  if (HoldForLater(event)) return;
   if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS) NotePlayerAction();
   if (InMessageBoxLoop()) {
     gtk_main_do_event(event);

@@ -15,6 +15,44 @@ SimUrlCache::~SimUrlCache() {
   for (Find* f : open_) delete f;
 }
 
+void SimUrlCache::SnapshotUrlCache(Done done) {
+  waiting_.push_back([this, done = std::move(done)] {
+    if (journal_) journal_->push_back("url-cache.snapshot");
+    collected_.clear();
+    if (silent == Silent::Snapshot) return done(false);
+    snapshot_ = entries;
+    done(true);
+  });
+}
+
+void SimUrlCache::CommitUrlCacheDeletions(Done done) {
+  std::vector<std::string> batch;
+  batch.swap(collected_);
+  waiting_.push_back([this, batch = std::move(batch), done = std::move(done)] {
+    if (silent == Silent::Commit) return done(false);
+    for (const std::string& url : batch) {
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const Entry& e) { return e.url == url; });
+      if (it == entries.end()) continue;  // gone meanwhile
+      deleted.push_back(url);
+      if (journal_) journal_->push_back("url-cache.delete " + url);
+      entries.erase(it);
+    }
+    done(true);
+  });
+}
+
+int SimUrlCache::Answer() {
+  int n = 0;
+  while (!waiting_.empty()) {
+    auto next = std::move(waiting_.front());
+    waiting_.pop_front();
+    next();
+    ++n;
+  }
+  return n;
+}
+
 bool SimUrlCache::Fill(Find& f, const char* what, UrlCacheEntryInfo* entry, std::uint32_t* size) {
   Request r{what, *size, "", 0};
   const std::size_t index = requests.size();
@@ -41,7 +79,7 @@ bool SimUrlCache::Fill(Find& f, const char* what, UrlCacheEntryInfo* entry, std:
 
 UrlCacheFindHandle SimUrlCache::FindFirstUrlCacheEntry(const char*, UrlCacheEntryInfo* entry,
                                                        std::uint32_t* size) {
-  auto* f = new Find{entries, 0};
+  auto* f = new Find{snapshot_, 0};
   if (!Fill(*f, "first", entry, size)) {
     delete f;
     return nullptr;
@@ -63,9 +101,9 @@ bool SimUrlCache::FindNextUrlCacheEntry(UrlCacheFindHandle find, UrlCacheEntryIn
 }
 
 bool SimUrlCache::DeleteUrlCacheEntry(const char* url) {
-  auto it = std::find_if(entries.begin(), entries.end(),
+  auto it = std::find_if(snapshot_.begin(), snapshot_.end(),
                          [&](const Entry& e) { return url && e.url == url; });
-  if (it == entries.end()) {
+  if (it == snapshot_.end()) {
     last_error_ = kFileNotFound;
     return false;
   }
@@ -73,9 +111,7 @@ bool SimUrlCache::DeleteUrlCacheEntry(const char* url) {
     last_error_ = it->delete_error;
     return false;
   }
-  deleted.push_back(it->url);
-  if (journal_) journal_->push_back("url-cache.delete " + it->url);
-  entries.erase(it);
+  collected_.push_back(it->url);
   return true;
 }
 

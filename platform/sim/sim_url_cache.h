@@ -1,9 +1,13 @@
 // A URL cache and a Flash cache in memory.  The URL cache enumerates a
 // snapshot of its entries as the platform's does, refuses a buffer that is
 // too small without moving on, and records every request with the room it
-// was given, so that a test can see how the walk sized its buffer.
+// was given, so that a test can see how the walk sized its buffer.  Its
+// snapshot and its deletions are answered only when the test says so, as
+// the engine answers through the main loop.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +38,8 @@ class SimUrlCache final : public UrlCacheApi {
   ~SimUrlCache() override;
 
   // --- UrlCacheApi ---
+  void SnapshotUrlCache(Done done) override;
+  void CommitUrlCacheDeletions(Done done) override;
   UrlCacheFindHandle FindFirstUrlCacheEntry(const char* search_pattern, UrlCacheEntryInfo* entry,
                                             std::uint32_t* size) override;
   bool FindNextUrlCacheEntry(UrlCacheFindHandle find, UrlCacheEntryInfo* entry,
@@ -43,12 +49,19 @@ class SimUrlCache final : public UrlCacheApi {
   std::uint32_t GetLastError() const override { return last_error_; }
 
   // --- test side ---
+  // Answers the requests made so far, and those the answers make, in order;
+  // returns how many.
+  int Answer();
+  std::size_t Waiting() const { return waiting_.size(); }
+
   std::vector<Entry> entries;  // what the cache holds, in enumeration order
+  // A request of this kind is answered as one the platform gave up on.
+  enum class Silent { None, Snapshot, Commit } silent = Silent::None;
   // The find request with this index (0 is the first) fails with this error.
   std::optional<std::pair<std::size_t, std::uint32_t>> fail_request;
 
   std::vector<Request> requests;
-  std::vector<std::string> deleted;  // successful deletions, in order
+  std::vector<std::string> deleted;  // deletions carried out, in order
   int finds_started = 0;
   int finds_closed = 0;
   bool misuse = false;  // a request on a handle that is not open
@@ -61,6 +74,9 @@ class SimUrlCache final : public UrlCacheApi {
   bool Fill(Find& f, const char* what, UrlCacheEntryInfo* entry, std::uint32_t* size);
 
   std::vector<std::string>* journal_;
+  std::deque<std::function<void()>> waiting_;
+  std::vector<Entry> snapshot_;
+  std::vector<std::string> collected_;
   std::set<Find*> open_;
   std::uint32_t last_error_ = 0;
 };

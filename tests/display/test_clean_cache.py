@@ -2,7 +2,10 @@
 it opens at the window's right edge, and its button clears the engine's
 cache (a script the portal served as cacheable is fetched again, with the
 portal's cookie still sent) and the Flash Player's cache folders, whose
-symbolic links are removed without touching what they point to."""
+symbolic links are removed without touching what they point to.  The
+clearing runs once however often the button is clicked meanwhile, under the
+wait cursor until its last line."""
+import glob
 import os
 import unittest
 
@@ -29,6 +32,20 @@ class CleanCacheTest(DisplayTest):
 
     def script_requests(self):
         return [q for q in self.portal.requests() if q["path"] == "/t/cacheable.js"]
+
+    def script_on_disk(self):
+        """Whether the engine's disk cache holds the script's record."""
+        url = self.portal.url("/t/cacheable.js").encode()
+        pattern = os.path.join(self.launcher.home, ".cache", "zarvok-launcher", "WebKitCache",
+                               "*", "Records", "*", "Resource", "*")
+        for path in glob.glob(pattern):
+            try:
+                with open(path, "rb") as f:
+                    if url in f.read():
+                        return True
+            except FileNotFoundError:
+                pass
+        return False
 
     def wait_step(self, n):
         url = self.portal.url("/t/step-%d" % n)
@@ -57,6 +74,12 @@ class CleanCacheTest(DisplayTest):
         wait_for("the script's first fetch", lambda: len(self.script_requests()) == 1)
         self.next_step(2)
         self.assertEqual(len(self.script_requests()), 1, "the script came from the cache")
+        # The engine writes an entry to its disk a while after the load, later
+        # on a busy machine, and a clearing drops only what is written: an
+        # entry written later than the second clearing would outlive both.  What this test clears is what
+        # the cache holds, so it waits for the script to be on disk; an entry
+        # still held back at the click is the hostile tests' case.
+        wait_for("the script in the engine's disk cache", self.script_on_disk)
 
         # A Flash cache folder with a link out of it.
         outside = os.path.join(self.workdir, "outside")
@@ -84,9 +107,17 @@ class CleanCacheTest(DisplayTest):
         self.click(x + EDIT1[0], y + EDIT1[1])
         self.xdo("type", "--delay", "20", "Yes")
         self.click(x + BUTTON1[0], y + BUTTON1[1])
-        lines = wait_for("both result lines", lambda: len(l.events("cache-line")) == 2
-                         and l.events("cache-line"), timeout=30)
-        self.assertEqual([e["text"] for e in lines], ["浏览器缓存清理成功！", "Flash缓存清理成功！"])
+        l.wait_event("the wait cursor", "cache-wait", lambda e: e["on"] == "1")
+        # The engine takes a second and more: this click meets a disabled button.
+        # A point beside the first, since a synchronous move to where the
+        # pointer already is waits for a motion that never comes.
+        self.click(x + BUTTON1[0] + 10, y + BUTTON1[1])
+        l.wait_event("the wait cursor's end", "cache-wait", lambda e: e["on"] == "0", timeout=30)
+        work = [(e["event"], e.get("text", e.get("on"))) for e in l.events()
+                if e["event"] in ("cache-wait", "cache-line")]
+        self.assertEqual(work, [("cache-wait", "1"), ("cache-line", "浏览器缓存清理成功！"),
+                                ("cache-line", "Flash缓存清理成功！"), ("cache-wait", "0")])
+        self.assertFalse(self.script_on_disk(), "the script's record is gone")
         self.assertFalse(os.path.lexists(shared))
         self.assertTrue(os.path.exists(os.path.join(outside, "keep.sol")))
         l.screenshot(os.path.join(self.workdir, "clean-cache.png"))
@@ -97,6 +128,7 @@ class CleanCacheTest(DisplayTest):
         self.next_step(3)
         again = wait_for("the script fetched again", lambda: self.script_requests()[1:], timeout=20)
         self.assertEqual(again[0]["cookies"].get("zkeep"), "1", "the cookie was kept")
+        self.assertEqual(len(l.events("cache-wait")), 2, "the second click started nothing")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // The cache-clearing dialog on the simulated desktop: the "yes" that arms
-// it, what a click clears and reports, the walk over the URL cache, and the
-// Flash cleaner on a real folder tree.
+// it, what a click clears and reports while the cache answers later, the
+// walk over the URL cache, and the Flash cleaner on a real folder tree.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,7 +91,10 @@ TEST(CleanCacheClick, AppendsOneLinePerChosenStepBrowserFirst) {
     if (c.browser) d.cache->check_box1 = true;
     d.cache->check_box2 = c.flash;
     d.cache->Type("Yes");
-    for (int i = 0; i < c.clicks; ++i) d.cache->ClickButton1();
+    for (int i = 0; i < c.clicks; ++i) {
+      d.cache->ClickButton1();
+      d.url_cache.Answer();
+    }
     EXPECT_EQ(d.cache->list_box1, c.lines) << c.why;
     EXPECT_EQ(d.flash_cache.clears, c.flash_clears) << c.why;
     EXPECT_EQ(!d.url_cache.requests.empty(), c.enumerated) << c.why;
@@ -107,9 +110,11 @@ TEST(CleanCacheClick, TheWaitCursorCoversTheWorkAndEachLineFollowsItsStep) {
   d.cache->check_box1 = true;
   d.cache->Type("yes");
   d.cache->ClickButton1();
+  EXPECT_EQ(d.url_cache.Answer(), 2) << "one snapshot, then every deletion in one request";
   const auto& j = d.journal;
   const std::vector<std::ptrdiff_t> order = {
       IndexOf(j, "cache.cursor wait"),
+      IndexOf(j, "url-cache.snapshot"),
       IndexOf(j, "url-cache.delete disk-cache:portal"),
       IndexOf(j, std::string("cache.line ") + kBrowserLine),
       IndexOf(j, "flash.clear"),
@@ -118,6 +123,35 @@ TEST(CleanCacheClick, TheWaitCursorCoversTheWorkAndEachLineFollowsItsStep) {
   };
   EXPECT_GE(order.front(), 0);
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+// The click returns at once; until the cache has answered, the dialog shows
+// that it works and cannot be started again, whatever the player does.
+TEST(CleanCacheClick, WhileTheCacheWorksTheButtonStaysDisabledAndASecondRunCannotStart) {
+  SimDesktop d;
+  d.url_cache.entries = {{"disk-cache:portal", 0}};
+  TForm3 form(d);
+  d.cache->check_box1 = true;
+  d.cache->Type("yes");
+  d.cache->ClickButton1();
+  EXPECT_TRUE(form.Busy());
+  EXPECT_TRUE(d.cache->wait_cursor);
+  EXPECT_FALSE(d.cache->button1_enabled);
+  EXPECT_TRUE(d.cache->list_box1.empty()) << "no line before the cache has answered";
+  EXPECT_EQ(d.flash_cache.clears, 0) << "the Flash step follows the browser step";
+
+  d.cache->Type("YES");  // typing again does not arm it meanwhile
+  EXPECT_FALSE(d.cache->button1_enabled);
+  form.Button1Click();  // nor does a click that reaches the form anyway
+  d.cache->check_box2 = false;  // the boxes count as they were at the click
+  EXPECT_EQ(d.url_cache.Waiting(), 1u) << "only the first run's snapshot";
+
+  d.url_cache.Answer();
+  EXPECT_FALSE(form.Busy());
+  EXPECT_FALSE(d.cache->wait_cursor);
+  EXPECT_TRUE(d.cache->button1_enabled) << "armed again by the text it holds";
+  EXPECT_EQ(d.cache->list_box1, (std::vector<std::string>{kBrowserLine, kFlashLine}));
+  EXPECT_EQ(d.flash_cache.clears, 1);
 }
 
 TEST(CleanCacheClick, WithoutYesTheClickDoesNothingAtAll) {
@@ -140,6 +174,7 @@ TEST(CleanCacheDialog, OpensModalWhereToldAndKeepsEverythingAcrossOpenings) {
     d.cache->check_box1 = true;
     d.cache->Type("YES");
     d.cache->ClickButton1();
+    d.url_cache.Answer();
   };
   form.ShowModalAt(1176, 150);
   EXPECT_TRUE(visible_while_open);
@@ -153,6 +188,7 @@ TEST(CleanCacheDialog, OpensModalWhereToldAndKeepsEverythingAcrossOpenings) {
     EXPECT_TRUE(d.cache->check_box2);
     EXPECT_EQ(d.cache->list_box1, (std::vector<std::string>{kBrowserLine, kFlashLine}));
     d.cache->ClickButton1();
+    d.url_cache.Answer();
   };
   form.ShowModalAt(-200, 40);
   EXPECT_GE(IndexOf(d.journal, "cache.modal -200,40"), 0);
@@ -233,7 +269,10 @@ TEST(ClearUrlCache, WalksTheEnumerationAsThePlatformAnswers) {
     d.url_cache.entries = c.entries;
     d.url_cache.fail_request = c.fail;
     TForm3 form(d);
-    form.ClearUrlCache();
+    std::optional<bool> answered;
+    form.ClearUrlCache([&](bool a) { answered = a; });
+    d.url_cache.Answer();
+    EXPECT_EQ(answered, true) << c.why;
     const auto& got = d.url_cache.requests;
     ASSERT_EQ(got.size(), c.requests.size()) << c.why;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -257,40 +296,60 @@ TEST(ClearUrlCache, AnEmptyCacheStillGetsTheBrowserLine) {
   d.cache->check_box2 = false;
   d.cache->Type("yes");
   d.cache->ClickButton1();
+  d.url_cache.Answer();
   EXPECT_EQ(d.url_cache.requests.size(), 1u);
   EXPECT_EQ(d.cache->list_box1, std::vector<std::string>{kBrowserLine});
 }
 
 TEST(ClearUrlCache, ACacheThatStopsAnsweringIsNotCalledClear) {
+  using Silent = SimUrlCache::Silent;
   const std::string no_answer = "浏览器缓存清理未完成：浏览器没有响应！";
   const struct {
     const char* why;
+    Silent silent;
     std::optional<std::pair<std::size_t, std::uint32_t>> fail_request;
-    std::uint32_t delete_error;  // 0: deletions succeed
+    bool delete_fails;
     std::string line;
+    bool walked;
   } cases[] = {
-      {"the listing never came", std::make_pair(std::size_t{0}, ERROR_TIMEOUT), 0, no_answer},
-      {"a deletion never came back", std::nullopt, ERROR_TIMEOUT, no_answer},
-      {"a refused deletion is no news, as before", std::nullopt, 5, kBrowserLine},
-      {"another failed listing ends the walk as before", std::make_pair(std::size_t{0}, 31u), 0,
-       kBrowserLine},
+      {"the snapshot never came: nothing to walk", Silent::Snapshot, std::nullopt, false, no_answer,
+       false},
+      {"the deletions never came back", Silent::Commit, std::nullopt, false, no_answer, true},
+      {"a refused deletion is no news", Silent::None, std::nullopt, true, kBrowserLine, true},
+      {"a failed listing ends the walk, no news either", Silent::None,
+       std::make_pair(std::size_t{0}, 31u), false, kBrowserLine, true},
   };
   for (const auto& c : cases) {
     SimDesktop d;
     d.url_cache.entries = {{"disk-cache:*", 0}, {"disk-cache:portal", 0}};
-    if (c.delete_error) {
-      d.url_cache.entries[0].delete_fails = true;
-      d.url_cache.entries[0].delete_error = c.delete_error;
-    }
+    d.url_cache.entries[0].delete_fails = c.delete_fails;
     d.url_cache.fail_request = c.fail_request;
+    d.url_cache.silent = c.silent;
     TForm3 form(d);
     d.cache->check_box1 = true;
     d.cache->check_box2 = false;
     d.cache->Type("yes");
     d.cache->ClickButton1();
+    d.url_cache.Answer();
     EXPECT_EQ(d.cache->list_box1, std::vector<std::string>{c.line}) << c.why;
+    EXPECT_EQ(!d.url_cache.requests.empty(), c.walked) << c.why;
     EXPECT_FALSE(d.cache->wait_cursor) << c.why;
+    EXPECT_TRUE(d.cache->button1_enabled) << c.why << ": the dialog can try again";
   }
+}
+
+// An answer that arrives after the dialog is gone touches nothing of it.
+TEST(ClearUrlCache, AnAnswerAfterTheDialogIsGoneIsDropped) {
+  SimDesktop d;
+  d.url_cache.entries = {{"disk-cache:portal", 0}};
+  bool called = false;
+  {
+    TForm3 form(d);
+    form.ClearUrlCache([&](bool) { called = true; });
+  }
+  d.url_cache.Answer();
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(d.url_cache.requests.empty());
 }
 
 // --- the Flash cleaner on a real folder tree ---
