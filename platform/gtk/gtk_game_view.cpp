@@ -63,9 +63,9 @@ GtkWidget* PictureBox(const char* file, int width, bool stretch) {
   GtkWidget* area = gtk_drawing_area_new();
   gtk_widget_set_size_request(area, width, kTitleHeight);
   g_object_set_data(G_OBJECT(area), "zarvok-stretch", GINT_TO_POINTER(stretch));
-  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer file) {
+  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t* cr, gpointer name) {
                      const bool s = g_object_get_data(G_OBJECT(w), "zarvok-stretch") != nullptr;
-                     PaintPicture(cr, Picture(static_cast<const char*>(file)), 0, 0,
+                     PaintPicture(cr, Picture(static_cast<const char*>(name)), 0, 0,
                                   gtk_widget_get_allocated_width(w),
                                   gtk_widget_get_allocated_height(w), s);
                      return FALSE;
@@ -256,8 +256,8 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
   // would otherwise widen it over the whole bar, buttons included.
   g_signal_connect(overlay, "get-child-position",
                    G_CALLBACK(+[](GtkOverlay*, GtkWidget* child, GdkRectangle* place,
-                                  gpointer logo) -> gboolean {
-                     if (child != logo) return FALSE;
+                                  gpointer strip) -> gboolean {
+                     if (child != strip) return FALSE;
                      place->x = place->y = 0;
                      place->width = kLogoStripWidth;
                      place->height = kTitleHeight;
@@ -306,10 +306,10 @@ void GtkGameView::Show() {
   show_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
     auto* self = static_cast<GtkGameView*>(d);
     self->show_source_ = 0;
-    self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer d) -> gboolean {
-      auto* self = static_cast<GtkGameView*>(d);
-      self->show_cap_source_ = 0;
-      self->Present();
+    self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer data) -> gboolean {
+      auto* view = static_cast<GtkGameView*>(data);
+      view->show_cap_source_ = 0;
+      view->Present();
       return G_SOURCE_REMOVE;
     }, self);
     // At once when no page is pending.
