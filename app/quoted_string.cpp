@@ -6,7 +6,8 @@ namespace zarvok {
 
 std::string QuotedString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -53,8 +53,8 @@ std::string LowerCaseText(const std::string& text) {
 
 std::size_t CharacterCount(const std::string& text) {
   std::size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
 }
 

@@ -44,6 +44,7 @@ add_custom_target(channel-table DEPENDS "${ZARVOK_CHANNEL_TABLE_CPP}")
 
 target_sources(zarvok_core PRIVATE
   app/channel_table.cpp
+  app/channel_traits.cpp
   launcher/adapter_address.cpp
   launcher/desktop_shortcut.cpp
 )

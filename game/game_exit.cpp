@@ -1,5 +1,6 @@
 // Leaving the program from the game window: the question, by channel, and
 // the exit sequence.
+#include "app/channel_traits.h"
 #include "app/url_text.h"
 #include "game/game_form.h"
 
@@ -22,12 +23,13 @@ std::string AsNarrow(const char* wide) { return FromNarrowText(ToNarrowText(wide
 void TForm2::GraphicControl11Click() { ConfirmExit(); }
 
 void TForm2::ConfirmExit() {
-  if (FChannel == 887) {
+  const ExitQuestion question = TraitsOf(FChannel).exit_question;
+  if (question == ExitQuestion::NoQuestion) {
     ExitSequence();
     return;
   }
   std::string message, title;
-  if (FChannel == 974 || FChannel == 989) {
+  if (question == ExitQuestion::ChineseTexts) {
     message = AsNarrow(kLabel3);
     title = AsNarrow(kLabel2);
   } else {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/channel_traits.h"
 #include "app/desktop.h"
 #include "app/forms.h"
 
@@ -82,7 +83,8 @@ class TForm2 {
   // Width and height of the restored mode, before the minimum size applies.
   Size RestoredSize() const;
   void ApplyWindowOptions(const std::string& url);
-  void SetChannel974Captions();
+  void SetNarrowMenuCaptions();
+  void ApplyMenuChange(MenuChange change);
   void InstallMessageFilter();
   void ConnectKeysMenusAndExit();
   bool IsDialogMessage(const Message& msg);

@@ -3,6 +3,7 @@
 // and what every completed document of the game page goes through.
 #include <string>
 
+#include "app/channel_traits.h"
 #include "app/url_text.h"
 #include "game/game_form.h"
 
@@ -13,14 +14,15 @@ constexpr const char* kMaximizeOption = "windowsize=max";
 constexpr const char* kHideTitleOption = "titlemode=hide";
 constexpr const char* kBlank = "about:blank";
 
-// Channel 974's captions arrive as narrow text in the system's code page.
-// On Linux that code page is UTF-8, so these are the UTF-8 bytes, and they
-// come out as the layout's captions, as they do on a Chinese system.
+// The captions a portal may have set again arrive as narrow text in the
+// system's code page.  On Linux that code page is UTF-8, so these are the
+// UTF-8 bytes, and they come out as the layout's captions, as they do on a
+// Chinese system.
 struct NarrowCaption {
   GameMenuItem item;
   const char* text;
 };
-constexpr NarrowCaption kChannel974Captions[] = {
+constexpr NarrowCaption kNarrowCaptions[] = {
     {GameMenuItem::N1, "刷新"},     {GameMenuItem::N2, "隱藏/顯示"}, {GameMenuItem::N3, "清理快取"},
     {GameMenuItem::N6, "退出"},     {GameMenuItem::N7, "打開"},
 };
@@ -73,14 +75,27 @@ void TForm2::InstallMessageFilter() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
 }
 
-void TForm2::SetChannel974Captions() {
-  for (const auto& c : kChannel974Captions) view_->SetMenuCaption(c.item, FromNarrowText(c.text));
+void TForm2::SetNarrowMenuCaptions() {
+  for (const auto& c : kNarrowCaptions) view_->SetMenuCaption(c.item, FromNarrowText(c.text));
+}
+
+void TForm2::ApplyMenuChange(MenuChange change) {
+  switch (change) {
+    case MenuChange::Unchanged:
+      return;
+    case MenuChange::HideCacheItem:
+      view_->SetMenuItemVisible(GameMenuItem::N3, false);
+      return;
+    case MenuChange::SetNarrowCaptions:
+      SetNarrowMenuCaptions();
+      return;
+  }
 }
 
 // Plain substring tests anywhere in the address: an option inside another
 // parameter's value counts, capitals do not.
 void TForm2::ApplyWindowOptions(const std::string& url) {
-  if (FChannel == 6) {
+  if (TraitsOf(FChannel).forces_window_options) {
     view_->SetTitleVisible(false);
     SetWindowMode(gwmMaximize);
     return;
@@ -99,10 +114,7 @@ void TForm2::LoadGameNavigation(std::int32_t channel, const NavigationRequest& r
   // The full form repeats the request with its method, body and headers.
   WebBrowser1().Navigate(request);
   ApplyWindowOptions(request.url);
-  if (FChannel == 974)
-    SetChannel974Captions();
-  else if (FChannel == 887)
-    view_->SetMenuItemVisible(GameMenuItem::N3, false);
+  ApplyMenuChange(TraitsOf(FChannel).menu_after_navigation);
 }
 
 void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
@@ -112,10 +124,7 @@ void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
   WebBrowser1().Navigate(url);
   FGameStarted = true;
   ApplyWindowOptions(url);
-  if (FChannel == 974)
-    SetChannel974Captions();
-  else
-    view_->SetMenuItemVisible(GameMenuItem::N3, false);
+  ApplyMenuChange(TraitsOf(FChannel).menu_after_url);
 }
 
 // A plain navigation to the current address: a page reached by a POST comes

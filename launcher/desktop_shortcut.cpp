@@ -25,7 +25,8 @@ std::string FirstCharacters(const std::string& s, std::size_t n) {
 // Line feed, tab and carriage return have escapes in a string value; no
 // other control character can be written at all.
 bool HasUnwritableCharacter(const std::string& s) {
-  for (unsigned char c : s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '\n' || c == '\t' || c == '\r') continue;
     if (c < 0x20 || c == 0x7F) return true;
   }
@@ -53,8 +54,8 @@ std::string EscapeString(const std::string& s) {
 // dropped rather than losing the whole shortcut.
 std::string DisplayText(const std::string& s) {
   std::string out;
-  for (unsigned char c : ValidUtf8(s))
-    if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+  for (char c : ValidUtf8(s))
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
   return EscapeString(out);
 }
 

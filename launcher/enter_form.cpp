@@ -1,6 +1,7 @@
 #include "launcher/enter_form.h"
 
 #include "app/channel_table.h"
+#include "app/channel_traits.h"
 #include "app/program_values.h"
 
 namespace zarvok {
@@ -74,21 +75,20 @@ void TForm1::FormCreate() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
   WebBrowser1().Navigate("about:blank");
   view_->SetTestControlsVisible(false);
+  const ChannelTraits traits = TraitsOf(ChannelId);
   const ChannelProfile* profile = FindChannelProfile(ChannelId);
-  if (ChannelId == 0) {
+  if (traits.start_page == StartPage::TestControls) {
     WebBrowser1().Navigate("about:blank");
     view_->SetTestControlsVisible(true);
-  } else if (ChannelId == 17 && profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage) +
-                           StartPageIdentifier(desktop_.Netbios()));
-  } else if (ChannelId == 974 && profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage));
-    view_->SetCaption("Zarvok");
   } else if (profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage));
+    std::string start = std::string(profile->LoginPage);
+    if (traits.start_page == StartPage::LoginPageWithAdapter)
+      start += StartPageIdentifier(desktop_.Netbios());
+    WebBrowser1().Navigate(start);
+    if (traits.sets_game_title_caption) view_->SetCaption("Zarvok");
   }
   // A channel outside the table keeps its blank page.
-  if (ChannelId != 40) EnsureDesktopShortcut(desktop_.Shell());
+  if (traits.places_desktop_shortcut) EnsureDesktopShortcut(desktop_.Shell());
 }
 
 void TForm1::AEMessage(const Message& msg, bool& handled) {

@@ -2,6 +2,7 @@
 // handing it to the game window, and the first blank page's placeholder.
 #include <string>
 
+#include "app/channel_traits.h"
 #include "app/program_values.h"
 #include "app/url_text.h"
 #include "game/game_form.h"
@@ -46,7 +47,9 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
   // (stop, blank page, cancel, hide, show, hand over) and in what they hand
   // over.  Each order is the one its portals were built against: a portal's
   // scripts may still run between two steps, so keep every order as it is.
-  if (ChannelId == 1) {
+  // Which of them a channel uses is its hand-off rule (app/channel_traits.cpp).
+  const HandOffRule rule = TraitsOf(ChannelId).hand_off;
+  if (rule == HandOffRule::GameShortCode) {
     if (!Contains(text, kGameShortCode)) return;
     if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
@@ -56,7 +59,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     view_->Hide();
     req.url = FromNarrowText(text);
     game->LoadGameNavigation(ChannelId, req);
-  } else if (ChannelId == 17) {
+  } else if (rule == HandOffRule::ClientMarker) {
     if (!Contains(text, kClientMarker)) return;
     if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
@@ -103,7 +106,7 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
   TForm2* game = forms_.Form2;
   if (!game) return;
   WebBrowser& browser = WebBrowser1();
-  if (ChannelId == 1) {
+  if (TraitsOf(ChannelId).hand_off == HandOffRule::GameShortCode) {
     if (!Contains(text, kGameShortCode) || !IsGameAddress(FromNarrowText(text))) return;
     browser.Stop();
     view_->Hide();

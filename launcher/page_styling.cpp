@@ -8,6 +8,7 @@
 // the page could have changed.
 #include <stdexcept>
 
+#include "app/channel_traits.h"
 #include "app/program_values.h"
 #include "app/quoted_string.h"
 #include "app/url_text.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr char kBackgroundScript[] = "document.body.style.backgroundColor='#0e0905';";
 constexpr int kStyledLeft = -3;
-constexpr std::int32_t kOverflowChannel = 10;
 
 // The root element lookup as the page sees it: "<documentElement>;<body>;
 // <compatMode>", each candidate reported as one of the words of RootState,
@@ -69,7 +69,7 @@ bool ParseState(const std::string& word, RootState& out) {
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -137,7 +137,7 @@ void TForm1::WebBrowser1DocumentComplete(const std::string&) {
 }
 
 void TForm1::WebBrowser1DownloadComplete() {
-  if (ChannelId != kOverflowChannel) return;
+  if (!TraitsOf(ChannelId).hides_root_overflow) return;
   if (WebBrowser1().Busy()) return;
   if (!WebBrowser1().HasDocument()) return;
   WebBrowser1().ExecScript(kRootScript, [this](const ScriptResult& r) {

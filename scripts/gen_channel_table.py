@@ -24,12 +24,19 @@ CHANNELS = list(range(1, 74)) + [974] + list(range(75, 87)) + [887, 88, 989]
 
 # The launcher opens LoginPage before the game window exists, so a login
 # page that already looks like a game start would hand off into nothing.
+# The channels with a hand-off rule of their own, as the launcher's behaviour
+# table (app/channel_traits.cpp) has them; a test keeps the two in step.
+HANDOFF_RULES = {1: "GameShortCode", 17: "ClientMarker"}
+COMMON_HANDOFF_RULE = "GameSchemeOrOpenMode"
+RULE_MARKERS = {
+    "GameShortCode": ["zarvok"],
+    "ClientMarker": ["client=pc"],
+    "GameSchemeOrOpenMode": ["lient://loadgame|", "openmode=1"],
+}
+
+
 def handoff_markers(channel):
-    if channel == 1:
-        return ["zarvok"]
-    if channel == 17:
-        return ["client=pc"]
-    return ["lient://loadgame|", "openmode=1"]
+    return RULE_MARKERS[HANDOFF_RULES.get(channel, COMMON_HANDOFF_RULE)]
 
 KEY_RE = re.compile(r"^(0|-?[1-9][0-9]*)$")
 

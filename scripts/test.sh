@@ -8,18 +8,20 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake --preset sanitize >/dev/null
+# A warning fails CI: every preset is built with warnings as errors.
+strict=-DZARVOK_WARNINGS_AS_ERRORS=ON
+cmake --preset sanitize "$strict" >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
 # A short run of each fuzz target over the core; the README has a longer one.
 if command -v clang++ >/dev/null; then
-  cmake --preset fuzz >/dev/null
+  cmake --preset fuzz "$strict" >/dev/null
   cmake --build --preset fuzz -j "$jobs"
   ctest --preset fuzz
 fi
 
-cmake --preset dev >/dev/null
+cmake --preset dev "$strict" >/dev/null
 cmake --build --preset dev -j "$jobs"
 
 # The display tests start a private Xvfb for every test, so they need no

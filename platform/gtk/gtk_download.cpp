@@ -26,7 +26,7 @@ std::string SafeName(const char* suggested) {
   g_free(base);
   if (name.empty() || name == "." || name == ".." || name == G_DIR_SEPARATOR_S) name = "download";
   // A name that starts with a dot would be hidden in the folder it lands in.
-  if (name[0] == '.') name.insert(0, "_");
+  if (name[0] == '.') name = "_" + name;
   return name;
 }
 

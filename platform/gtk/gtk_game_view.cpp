@@ -253,8 +253,8 @@ void GtkGameView::BuildTitleBar(GtkWidget* box) {
   // would otherwise widen it over the whole bar, buttons included.
   g_signal_connect(overlay, "get-child-position",
                    G_CALLBACK(+[](GtkOverlay*, GtkWidget* child, GdkRectangle* place,
-                                  gpointer logo) -> gboolean {
-                     if (child != logo) return FALSE;
+                                  gpointer strip) -> gboolean {
+                     if (child != strip) return FALSE;
                      place->x = place->y = 0;
                      place->width = kLogoStripWidth;
                      place->height = kTitleHeight;
@@ -314,10 +314,10 @@ void GtkGameView::Show() {
       self->Present();
       return G_SOURCE_REMOVE;
     }
-    self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer d) -> gboolean {
-      auto* self = static_cast<GtkGameView*>(d);
-      self->show_cap_source_ = 0;
-      self->Present();
+    self->show_cap_source_ = g_timeout_add(kShowWaitCapMs, +[](gpointer data) -> gboolean {
+      auto* view = static_cast<GtkGameView*>(data);
+      view->show_cap_source_ = 0;
+      view->Present();
       return G_SOURCE_REMOVE;
     }, self);
     return G_SOURCE_REMOVE;

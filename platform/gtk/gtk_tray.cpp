@@ -105,10 +105,10 @@ GtkTray::GtkTray(std::string app_id, GtkWidget* menu, GtkWidget* activate_item, 
                    }),
                    this);
   g_signal_connect(status_icon_, "notify::embedded",
-                   G_CALLBACK(+[](GObject* icon, GParamSpec*, gpointer d) {
+                   G_CALLBACK(+[](GObject* status, GParamSpec*, gpointer d) {
                      auto* self = static_cast<GtkTray*>(d);
                      gboolean embedded = FALSE;
-                     g_object_get(icon, "embedded", &embedded, nullptr);
+                     g_object_get(status, "embedded", &embedded, nullptr);
                      Trace("tray-embedded", {{"embedded", embedded ? "1" : "0"}});
                      const bool was = self->embedded_;
                      self->embedded_ = embedded;
@@ -164,8 +164,8 @@ void GtkTray::WatchSessionBus() {
     auto* self = static_cast<GtkTray*>(d);
     self->bus_ = bus;
     auto on_host = +[](GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                       const gchar* signal, GVariant*, gpointer d) {
-      static_cast<GtkTray*>(d)->SetHost(g_str_equal(signal, "StatusNotifierHostRegistered"));
+                       const gchar* signal, GVariant*, gpointer tray) {
+      static_cast<GtkTray*>(tray)->SetHost(g_str_equal(signal, "StatusNotifierHostRegistered"));
     };
     int i = 0;
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
@@ -174,11 +174,11 @@ void GtkTray::WatchSessionBus() {
           G_DBUS_SIGNAL_FLAGS_NONE, on_host, self, nullptr);
     self->name_watch_ = g_bus_watch_name_on_connection(
         bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        +[](GDBusConnection*, const gchar*, const gchar* owner, gpointer d) {
-          static_cast<GtkTray*>(d)->OnWatcher(true, owner);
+        +[](GDBusConnection*, const gchar*, const gchar* owner, gpointer tray) {
+          static_cast<GtkTray*>(tray)->OnWatcher(true, owner);
         },
-        +[](GDBusConnection*, const gchar*, gpointer d) {
-          static_cast<GtkTray*>(d)->OnWatcher(false, nullptr);
+        +[](GDBusConnection*, const gchar*, gpointer tray) {
+          static_cast<GtkTray*>(tray)->OnWatcher(false, nullptr);
         },
         self, nullptr);
   }, this);

@@ -137,7 +137,8 @@ std::string XdgShell::ExecutablePath() {
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return "";
-    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    const auto length = static_cast<std::size_t>(n);
+    if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
 }

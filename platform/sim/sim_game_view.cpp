@@ -8,7 +8,7 @@ using namespace game_layout;
 
 SimGameView::SimGameView(std::vector<std::string>* journal)
     : journal_(journal), browser(journal, "game.browser") {
-  for (int i = 0; i < kGameMenuItems; ++i) {
+  for (std::size_t i = 0; i < menu_captions.size(); ++i) {
     menu_captions[i] = kGameMenuLayoutCaptions[i];
     menu_items_visible[i] = true;
   }
@@ -46,19 +46,19 @@ Size SimGameView::ContentSize() const {
 }
 
 void SimGameView::SetMenuCaption(GameMenuItem item, const std::string& c) {
-  menu_captions[static_cast<int>(item)] = c;
+  menu_captions[static_cast<std::size_t>(item)] = c;
 }
 
 void SimGameView::SetMenuItemVisible(GameMenuItem item, bool v) {
-  menu_items_visible[static_cast<int>(item)] = v;
+  menu_items_visible[static_cast<std::size_t>(item)] = v;
 }
 
 const std::string& SimGameView::menu_caption(GameMenuItem item) const {
-  return menu_captions[static_cast<int>(item)];
+  return menu_captions[static_cast<std::size_t>(item)];
 }
 
 bool SimGameView::menu_visible(GameMenuItem item) const {
-  return menu_items_visible[static_cast<int>(item)];
+  return menu_items_visible[static_cast<std::size_t>(item)];
 }
 
 void SimGameView::PopupMenu1At(int x, int y) {

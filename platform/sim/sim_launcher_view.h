@@ -42,12 +42,13 @@ struct SimPanel {
 // every other's.
 inline TBitmap SimPicture(const std::string& file, int width, int height) {
   std::uint32_t seed = 2166136261u;
-  for (unsigned char c : file) seed = (seed ^ c) * 16777619u;
+  for (char c : file) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
   TBitmap b;
   b.Width = width;
   b.Height = height;
   b.PixelFormat = TPixelFormat::pf24bit;
-  b.Pixels.assign(static_cast<std::size_t>(width) * height, seed & 0xFFFFFFu);
+  b.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                  seed & 0xFFFFFFu);
   return b;
 }
 

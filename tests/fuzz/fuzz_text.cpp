@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bar = TitleBarText(text);
   Require(IsValid(bar));
   Require(CharacterCount(bar) <= kTitleBarMaxChars + 2);  // and the two isolates
-  for (unsigned char c : bar) Require(c >= 0x20 && c != 0x7F);
+  for (char c : bar) Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
 
   const std::string lower = LowerCaseText(text);
   Require(lower.size() == text.size());

@@ -2,6 +2,8 @@
 // portals depend on, and the script a portal button runs.  The checks hold
 // for any table the build may take (the shipped one, the demo one), so they
 // look at shapes, not hosts.
+#include "app/channel_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/channel_table.h"
+#include "app/channel_traits.h"
 
 namespace zarvok {
 namespace {
@@ -79,9 +81,18 @@ TEST(ChannelTable, FindsNoRowForTestModeOrNumbersOutsideTheTable) {
 
 TEST(ChannelTable, NoLoginPageStartsItsOwnChannelsGame) {
   for (const auto& row : ChannelTable()) {
-    std::vector<std::string_view> markers = {"lient://loadgame|", "openmode=1"};
-    if (row.channel == 1) markers = {"zarvok"};
-    if (row.channel == 17) markers = {"client=pc"};
+    std::vector<std::string_view> markers;
+    switch (TraitsOf(row.channel).hand_off) {
+      case HandOffRule::GameShortCode:
+        markers = {"zarvok"};
+        break;
+      case HandOffRule::ClientMarker:
+        markers = {"client=pc"};
+        break;
+      case HandOffRule::GameSchemeOrOpenMode:
+        markers = {"lient://loadgame|", "openmode=1"};
+        break;
+    }
     for (auto m : markers)
       EXPECT_EQ(row.LoginPage.find(m), row.LoginPage.npos) << "channel " << row.channel << ": " << m;
   }
@@ -175,4 +186,50 @@ TEST(PortalLinkScript, InsertsTheLinkAsStoredBetweenTheFixedParts) {
 }
 
 }  // namespace
+// Every behaviour a channel changes, one row per channel; the behaviour
+// tests elsewhere pick their channels by these traits.
+TEST(ChannelTraits, EachChannelChangesOnlyWhatItsPortalNeeds) {
+  using enum StartPage;
+  using enum HandOffRule;
+  using enum MenuChange;
+  using enum ExitQuestion;
+  const struct {
+    ChannelTraits expected;
+    const char* why;
+  } cases[] = {
+      {{.channel = 0, .start_page = TestControls}, "test mode: address field and Go"},
+      {{.channel = 1, .hand_off = GameShortCode}, "hands over on the game's short code"},
+      {{.channel = 6, .forces_window_options = true}, "game window maximised, no title"},
+      {{.channel = 10, .hides_root_overflow = true}, "no scroll bars on the login page"},
+      {{.channel = 17, .start_page = LoginPageWithAdapter, .hand_off = ClientMarker},
+       "adapter in the start address, hands over on the client marker"},
+      {{.channel = 40, .places_desktop_shortcut = false}, "no desktop shortcut"},
+      {{.channel = 887, .menu_after_navigation = HideCacheItem, .exit_question = NoQuestion},
+       "cache item hidden after either hand-off, leaves without asking"},
+      {{.channel = 974,
+        .sets_game_title_caption = true,
+        .menu_after_navigation = SetNarrowCaptions,
+        .menu_after_url = SetNarrowCaptions,
+        .exit_question = ChineseTexts},
+       "caption, menu captions set again and the cache item kept, Chinese question"},
+      {{.channel = 989, .exit_question = ChineseTexts}, "Chinese question"},
+      {{.channel = 2}, "a channel of the table without quirks"},
+      {{.channel = 75}, "the channel after 974"},
+      {{.channel = 74}, "the number 974 replaced is outside the table"},
+      {{.channel = 975}, "outside the table"},
+      {{.channel = -17}, "a negative number is outside the table"},
+  };
+  for (const auto& c : cases) {
+    const ChannelTraits got = TraitsOf(c.expected.channel);
+    EXPECT_TRUE(got == c.expected) << "channel " << c.expected.channel << ": " << c.why;
+  }
+  // A row added to the behaviour table without a case here is a quirk nobody checked.
+  for (const ChannelTraits& row : ChannelTraitsTable()) {
+    const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) {
+      return c.expected.channel == row.channel;
+    });
+    EXPECT_TRUE(listed) << "channel " << row.channel << " has traits of its own but no case";
+  }
+}
+
 }  // namespace zarvok

@@ -8,6 +8,7 @@
 #include "app/url_text.h"
 #include "game/game_form.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/unit/channel_pick.h"
 
 namespace zarvok {
 namespace {
@@ -17,6 +18,16 @@ using sim::SimDesktop;
 constexpr const char* kChinese = "正在遊戲中，確定退出遊戲？";
 constexpr const char* kChineseTitle = "提示";
 constexpr const char* kEnglish = "Game is running ，do you want to exit ?";
+
+// Channels by the question they ask.
+std::int32_t NoQuestionChannel() {
+  return ChannelWhere(
+      [](const ChannelTraits& t) { return t.exit_question == ExitQuestion::NoQuestion; });
+}
+std::int32_t ChineseQuestionChannel() {
+  return ChannelWhere(
+      [](const ChannelTraits& t) { return t.exit_question == ExitQuestion::ChineseTexts; });
+}
 
 // The three ways to ask: the close button, the menu's "退出" and a close
 // request of the system.
@@ -77,17 +88,19 @@ TEST(ConfirmExit, AsksInTheChannelsWordsAndEndsOnYes) {
     const char* message;  // null: no question at all
     const char* title;
   } cases[] = {
-      {887, nullptr, nullptr},        {974, kChinese, kChineseTitle}, {989, kChinese, kChineseTitle},
-      {0, kEnglish, "Tips"},          {1, kEnglish, "Tips"},          {6, kEnglish, "Tips"},
-      {975, kEnglish, "Tips"},        {-1, kEnglish, "Tips"},
+      {NoQuestionChannel(), nullptr, nullptr},
+      {ChineseQuestionChannel(), kChinese, kChineseTitle},
+      {CommonChannel(), kEnglish, "Tips"},
+      {0, kEnglish, "Tips"},    // test mode
+      {975, kEnglish, "Tips"},  // outside the table
   };
   for (const auto& c : cases) {
     for (Ask how : {Ask::CloseButton, Ask::MenuN5, Ask::SystemClose}) {
       const std::string why =
           std::to_string(c.channel) + " by way " + std::to_string(static_cast<int>(how));
-      Program p(c.channel, [how](Program& p) {
-        p.d.game->answer_yes = true;
-        Request(*p.d.game, how);
+      Program p(c.channel, [how](Program& run) {
+        run.d.game->answer_yes = true;
+        Request(*run.d.game, how);
       });
       const auto& asked = p.d.game->questions;
       if (!c.message) {
@@ -104,34 +117,34 @@ TEST(ConfirmExit, AsksInTheChannelsWordsAndEndsOnYes) {
 
 TEST(ConfirmExit, NoLeavesPageModeAndTrayAsTheyWere) {
   for (Ask how : {Ask::CloseButton, Ask::MenuN5, Ask::SystemClose}) {
-    Program p(989, [how](Program& p) {
-      p.form().SetWindowMode(gwmMaximize);
-      const auto navigations = p.d.game->browser.navigations.size();
-      p.d.game->answer_yes = false;
-      Request(*p.d.game, how);
-      EXPECT_EQ(p.d.game->questions.size(), 1u);
-      EXPECT_TRUE(p.d.game->visible);
-      EXPECT_FALSE(p.d.game->tray_icon);
-      EXPECT_TRUE(p.form().FMaximized);
-      EXPECT_EQ(p.d.game->browser.navigations.size(), navigations);
-      EXPECT_EQ(p.d.game->browser.stops, 0);
-      EXPECT_FALSE(p.d.terminated);
-      EXPECT_FALSE(p.d.destroying);
+    Program p(ChineseQuestionChannel(), [how](Program& run) {
+      run.form().SetWindowMode(gwmMaximize);
+      const auto navigations = run.d.game->browser.navigations.size();
+      run.d.game->answer_yes = false;
+      Request(*run.d.game, how);
+      EXPECT_EQ(run.d.game->questions.size(), 1u);
+      EXPECT_TRUE(run.d.game->visible);
+      EXPECT_FALSE(run.d.game->tray_icon);
+      EXPECT_TRUE(run.form().FMaximized);
+      EXPECT_EQ(run.d.game->browser.navigations.size(), navigations);
+      EXPECT_EQ(run.d.game->browser.stops, 0);
+      EXPECT_FALSE(run.d.terminated);
+      EXPECT_FALSE(run.d.destroying);
       // The filter is still the game's.
       Message f9;
       f9.kind = MessageKind::KeyDown;
       f9.key = vk::F9;
-      EXPECT_TRUE(p.d.Dispatch(f9));
+      EXPECT_TRUE(run.d.Dispatch(f9));
     });
   }
 }
 
 TEST(ConfirmExit, TheTrayMenusExitNeverAsks) {
-  for (std::int32_t channel : {887, 974, 989, 0}) {
-    Program p(channel, [](Program& p) {
-      p.d.game->ChooseMenuItem(GameMenuItem::N2);  // to the tray, where N6 is
-      p.d.game->answer_yes = false;
-      p.d.game->ChooseMenuItem(GameMenuItem::N6);
+  for (std::int32_t channel : {NoQuestionChannel(), ChineseQuestionChannel(), CommonChannel(), 0}) {
+    Program p(channel, [](Program& run) {
+      run.d.game->ChooseMenuItem(GameMenuItem::N2);  // to the tray, where N6 is
+      run.d.game->answer_yes = false;
+      run.d.game->ChooseMenuItem(GameMenuItem::N6);
     });
     EXPECT_TRUE(p.d.game->questions.empty()) << channel;
     ExpectExitSequence(p, std::to_string(channel));
@@ -155,7 +168,7 @@ std::string Lossy(const std::string& text) {
 
 TEST(ConfirmExit, ChineseTextsGoThroughTheSystemCodePage) {
   ScopedCodePage western(Lossy, [](const std::string& s) { return s; });
-  Program p(989, [](Program& p) { Request(*p.d.game, Ask::CloseButton); });
+  Program p(ChineseQuestionChannel(), [](Program& run) { Request(*run.d.game, Ask::CloseButton); });
   ASSERT_EQ(p.d.game->questions.size(), 1u);
   EXPECT_EQ(p.d.game->questions[0].message, "?????????????");
   EXPECT_EQ(p.d.game->questions[0].title, "??");

@@ -11,11 +11,26 @@
 #include "game/game_form.h"
 #include "game/game_title.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/unit/channel_pick.h"
 
 namespace zarvok {
 namespace {
 
 using sim::SimDesktop;
+
+// Channels by what they change in the game window.
+std::int32_t ForcedOptionsChannel() {
+  return ChannelWhere([](const ChannelTraits& t) { return t.forces_window_options; });
+}
+std::int32_t NarrowCaptionsChannel() {
+  return ChannelWhere([](const ChannelTraits& t) {
+    return t.menu_after_navigation == MenuChange::SetNarrowCaptions;
+  });
+}
+std::int32_t NoCacheItemChannel() {
+  return ChannelWhere(
+      [](const ChannelTraits& t) { return t.menu_after_navigation == MenuChange::HideCacheItem; });
+}
 
 struct GameWindow {
   GameWindow() {
@@ -56,7 +71,7 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& j, const std::string& ent
   return it == j.end() ? -1 : it - j.begin();
 }
 
-TEST(GameEntries, WindowOptionsAreSubstringsOfTheAddressAndChannel6AlwaysGetsBoth) {
+TEST(GameEntries, WindowOptionsAreSubstringsOfTheAddressOrForcedByTheChannel) {
   struct Case {
     const char* why;
     std::int32_t channel;
@@ -64,16 +79,22 @@ TEST(GameEntries, WindowOptionsAreSubstringsOfTheAddressAndChannel6AlwaysGetsBot
     bool maximized;
     bool title_shown;
   } cases[] = {
-      {"no options", 989, "http://h/game?server=1", false, true},
-      {"windowsize=max maximises", 989, "http://h/game?server=1&windowsize=max", true, true},
-      {"titlemode=hide hides the title", 989, "http://h/game?titlemode=hide", false, false},
-      {"both", 0, "http://h/game?windowsize=max&titlemode=hide", true, false},
-      {"capitals do not count", 989, "http://h/game?WindowSize=Max&TITLEMODE=HIDE", false, true},
-      {"inside another parameter's value", 989, "http://h/game?back=%2Fx%3Ftitlemode=hide", false,
+      {"no options", CommonChannel(), "http://h/game?server=1", false, true},
+      {"windowsize=max maximises", CommonChannel(), "http://h/game?server=1&windowsize=max", true,
+       true},
+      {"titlemode=hide hides the title", CommonChannel(), "http://h/game?titlemode=hide", false,
        false},
-      {"the address is not parsed: a path counts", 989, "http://h/windowsize=maximum/", true, true},
-      {"channel 6 without options", 6, "http://h/game?server=1", true, false},
-      {"channel 6 ignores what the address says", 6, "http://h/game?WINDOWSIZE=MAX", true, false},
+      {"both", 0, "http://h/game?windowsize=max&titlemode=hide", true, false},
+      {"capitals do not count", CommonChannel(), "http://h/game?WindowSize=Max&TITLEMODE=HIDE",
+       false, true},
+      {"inside another parameter's value", CommonChannel(),
+       "http://h/game?back=%2Fx%3Ftitlemode=hide", false, false},
+      {"the address is not parsed: a path counts", CommonChannel(), "http://h/windowsize=maximum/",
+       true, true},
+      {"forced options without options", ForcedOptionsChannel(), "http://h/game?server=1", true,
+       false},
+      {"forced options ignore what the address says", ForcedOptionsChannel(),
+       "http://h/game?WINDOWSIZE=MAX", true, false},
   };
   for (Entry entry : {Entry::Navigation, Entry::Url}) {
     for (const auto& c : cases) {
@@ -95,10 +116,14 @@ TEST(GameEntries, MenuChangesDependOnTheChannelAndTheEntry) {
     bool n3_shown;
     bool captions_from_narrow_text;
   } cases[] = {
-      {974, Entry::Navigation, true, true},   {974, Entry::Url, true, true},
-      {887, Entry::Navigation, false, false}, {887, Entry::Url, false, false},
-      {989, Entry::Navigation, true, false},  {989, Entry::Url, false, false},
-      {0, Entry::Navigation, true, false},    {0, Entry::Url, false, false},
+      {NarrowCaptionsChannel(), Entry::Navigation, true, true},
+      {NarrowCaptionsChannel(), Entry::Url, true, true},
+      {NoCacheItemChannel(), Entry::Navigation, false, false},
+      {NoCacheItemChannel(), Entry::Url, false, false},
+      {CommonChannel(), Entry::Navigation, true, false},
+      {CommonChannel(), Entry::Url, false, false},
+      {0, Entry::Navigation, true, false},  // test mode
+      {0, Entry::Url, false, false},
   };
   // A code page that marks what went through it shows which captions came
   // from narrow text.
@@ -133,10 +158,10 @@ TEST(GameEntries, LoadGameNavigationRepeatsTheWholeRequestAfterInstallingItsFilt
   w.d.SetMessageHook([](const Message&, bool& handled) { handled = true; });
   const Message letter{MessageKind::KeyDown, 'A', false, false, nullptr};
   w.d.journal.clear();
-  w.form->LoadGameNavigation(887, Post("http://h/game?server=2&windowsize=max"));
+  w.form->LoadGameNavigation(NoCacheItemChannel(), Post("http://h/game?server=2&windowsize=max"));
 
   EXPECT_FALSE(w.d.Dispatch(letter)) << "the launcher's filter was replaced";
-  EXPECT_EQ(w.form->FChannel, 887);
+  EXPECT_EQ(w.form->FChannel, NoCacheItemChannel());
   EXPECT_TRUE(w.form->FGameStarted);
   EXPECT_TRUE(started_when_navigating) << "the game counts as started before its request";
   ASSERT_EQ(w.browser().navigations.size(), 2u);  // the blank page, then this
@@ -179,8 +204,8 @@ TEST(GameEntries, LoadGameUrlNavigatesPlainlyAndOnlyThenCountsTheGameAsStarted) 
 TEST(GameEntries, ASecondHandOffRepeatsEveryStepWithTheNewAddress) {
   GameWindow w;
   w.form->LoadGameNavigation(0, Post("http://h/game?server=1"));
-  w.form->LoadGameUrl(6, "http://h/game?server=4");
-  EXPECT_EQ(w.form->FChannel, 6);
+  w.form->LoadGameUrl(ForcedOptionsChannel(), "http://h/game?server=4");
+  EXPECT_EQ(w.form->FChannel, ForcedOptionsChannel());
   EXPECT_EQ(w.browser().navigations.back().url, "http://h/game?server=4");
   EXPECT_TRUE(w.form->FMaximized);
   EXPECT_FALSE(w.view().title_visible);
@@ -215,7 +240,7 @@ TEST(GameAddress, OnlyWebPagesAndTheBlankPageAreLoaded) {
     for (Entry entry : {Entry::Navigation, Entry::Url}) {
       GameWindow w;
       const auto before = w.browser().navigations.size();
-      Enter(*w.form, entry, 6, c.url);
+      Enter(*w.form, entry, ForcedOptionsChannel(), c.url);
       if (c.loaded) {
         EXPECT_EQ(w.browser().navigations.size(), before + 1) << c.why << ", " << Name(entry);
         continue;

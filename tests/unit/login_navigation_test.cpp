@@ -7,11 +7,20 @@
 #include "app/program_values.h"
 #include "app/url_text.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/unit/channel_pick.h"
 
 namespace zarvok {
 namespace {
 
 using sim::SimDesktop;
+
+// Channels by their hand-off rule.
+std::int32_t RuleChannel(HandOffRule rule) {
+  return ChannelWhere([rule](const ChannelTraits& t) { return t.hand_off == rule; });
+}
+std::int32_t ShortCodeChannel() { return RuleChannel(HandOffRule::GameShortCode); }
+std::int32_t ClientMarkerChannel() { return RuleChannel(HandOffRule::ClientMarker); }
+std::int32_t OtherChannel() { return RuleChannel(HandOffRule::GameSchemeOrOpenMode); }
 
 // A started launcher whose game window exists, at the login page.
 struct Started {
@@ -67,29 +76,36 @@ TEST(BeforeNavigate, EachChannelReactsOnlyToItsOwnPattern) {
   const std::string start = "client://loadgame|" + game;
   const std::string body = "server=2&token=abc";
   const Rule rules[] = {
-      {"1: the short code anywhere, with its body", 1, "http://h.example/zarvok/g?s=1", true,
-       "http://h.example/zarvok/g?s=1", true, false},
-      {"1: the short code in the query", 1, "http://h.example/p?game=zarvok", true,
+      {"short code: anywhere, with its body", ShortCodeChannel(), "http://h.example/zarvok/g?s=1",
+       true, "http://h.example/zarvok/g?s=1", true, false},
+      {"short code: in the query", ShortCodeChannel(), "http://h.example/p?game=zarvok", true,
        "http://h.example/p?game=zarvok", true, false},
-      {"1: upper case is another text", 1, "http://h.example/ZARVOK", false, "", false, false},
-      {"1: never the scheme marker", 1, start, false, "", false, false},
-      {"1: never open mode", 1, game + "&openmode=1", false, "", false, false},
-      {"17: the client marker, as a plain address", 17, game + "&client=pc", true,
+      {"short code: upper case is another text", ShortCodeChannel(), "http://h.example/ZARVOK",
+       false, "", false, false},
+      {"short code: never the scheme marker", ShortCodeChannel(), start, false, "", false, false},
+      {"short code: never open mode", ShortCodeChannel(), game + "&openmode=1", false, "", false,
+       false},
+      {"client marker: as a plain address", ClientMarkerChannel(), game + "&client=pc", true,
        game + "&client=pc", false, true},
-      {"17: not the scheme marker before navigation", 17, start, false, "", false, false},
-      {"17: never open mode", 17, game + "&openmode=1", false, "", false, false},
-      {"other: the scheme marker hands over the rest", 989, start, true, game, true, true},
-      {"other: any first character", 989, "Xlient://loadgame|" + game, true, game, true, true},
-      {"other: marker not at the start still cuts at 19", 989,
+      {"client marker: not the scheme marker before navigation", ClientMarkerChannel(), start,
+       false, "", false, false},
+      {"client marker: never open mode", ClientMarkerChannel(), game + "&openmode=1", false, "",
+       false, false},
+      {"other: the scheme marker hands over the rest", OtherChannel(), start, true, game, true,
+       true},
+      {"other: any first character", OtherChannel(), "Xlient://loadgame|" + game, true, game, true,
+       true},
+      {"other: marker not at the start still cuts at 19", OtherChannel(),
        "https://p.example/http://h/g?u=client://loadgame|x", true,
        "http://h/g?u=client://loadgame|x", true, true},
-      {"other: both markers follow the scheme rule", 989, start + "&openmode=1", true,
+      {"other: both markers follow the scheme rule", OtherChannel(), start + "&openmode=1", true,
        game + "&openmode=1", true, true},
-      {"other: open mode hands over the whole address", 989, game + "&openmode=1", true,
+      {"other: open mode hands over the whole address", OtherChannel(), game + "&openmode=1", true,
        game + "&openmode=1", false, true},
-      {"other: the client marker means nothing", 989, game + "&client=pc", false, "", false, false},
+      {"other: the client marker means nothing", OtherChannel(), game + "&client=pc", false, "",
+       false, false},
       {"test mode follows the other channels", 0, start, true, game, true, true},
-      {"the blank page matches nothing", 989, "about:blank", false, "", false, false},
+      {"the blank page matches nothing", OtherChannel(), "about:blank", false, "", false, false},
   };
   for (const Rule& r : rules) {
     Started s(r.channel);
@@ -120,18 +136,20 @@ TEST(BeforeNavigate, AGameStartWithoutAGameAddressIsDropped) {
     std::int32_t channel;
     std::string url;
   } cases[] = {
-      {"script in the game's origin", 989,
+      {"script in the game's origin", OtherChannel(),
        "client://loadgame|javascript:fetch('http://other/?'+document.cookie)"},
-      {"script, capitals", 989, "client://loadgame|JavaScript:alert(1)"},
-      {"a blank in front hides the scheme from a prefix test", 989,
+      {"script, capitals", OtherChannel(), "client://loadgame|JavaScript:alert(1)"},
+      {"a blank in front hides the scheme from a prefix test", OtherChannel(),
        "client://loadgame| javascript:alert(1)"},
-      {"a local file", 989, "client://loadgame|file:///etc/passwd"},
-      {"a page made by the portal", 989, "client://loadgame|data:text/html,<script>x()</script>"},
-      {"an address of exactly the prefix gives an empty game address", 989, "client://loadgame|"},
-      {"an http look-alike", 989, "client://loadgame|httpx://h/"},
-      {"open mode on a script", 989, "javascript:alert(1)//openmode=1"},
-      {"17's marker on a script", 17, "javascript:alert(1)//client=pc"},
-      {"1's short code on a script", 1, "javascript:zarvok()"},
+      {"a local file", OtherChannel(), "client://loadgame|file:///etc/passwd"},
+      {"a page made by the portal", OtherChannel(),
+       "client://loadgame|data:text/html,<script>x()</script>"},
+      {"an address of exactly the prefix gives an empty game address", OtherChannel(),
+       "client://loadgame|"},
+      {"an http look-alike", OtherChannel(), "client://loadgame|httpx://h/"},
+      {"open mode on a script", OtherChannel(), "javascript:alert(1)//openmode=1"},
+      {"the client marker on a script", ClientMarkerChannel(), "javascript:alert(1)//client=pc"},
+      {"the short code on a script", ShortCodeChannel(), "javascript:zarvok()"},
   };
   for (const auto& c : cases) {
     Started s(c.channel);
@@ -150,14 +168,19 @@ TEST(BeforeNavigate, StepsRunInTheirOrder) {
     std::string url;
     std::vector<std::string> order;
   } cases[] = {
-      {1, "http://h/zarvok", {"launcher.browser.stop", "game.show", "launcher.hide"}},
-      {17, "http://h/?client=pc",
+      {ShortCodeChannel(),
+       "http://h/zarvok",
+       {"launcher.browser.stop", "game.show", "launcher.hide"}},
+      {ClientMarkerChannel(),
+       "http://h/?client=pc",
        {"launcher.browser.stop", "launcher.browser.navigate about:blank", "game.show",
         "launcher.hide"}},
-      {989, "client://loadgame|http://h/",
+      {OtherChannel(),
+       "client://loadgame|http://h/",
        {"launcher.browser.navigate about:blank", "launcher.browser.stop", "launcher.hide",
         "game.show"}},
-      {989, "http://h/?openmode=1",
+      {OtherChannel(),
+       "http://h/?openmode=1",
        {"launcher.browser.navigate about:blank", "launcher.browser.stop", "launcher.hide",
         "game.show"}},
   };
@@ -246,13 +269,17 @@ TEST(NavigateComplete, AReachedGameAddressIsHandedOverAsAPlainAddress) {
     std::string game_address;  // empty: no hand-off
     bool launcher_blanked;
   } cases[] = {
-      {"1: the short code", 1, "http://h/zarvok/game", "http://h/zarvok/game", false},
-      {"1: not the scheme marker", 1, "client://loadgame|http://h/", "", false},
-      {"17: the scheme marker after completion", 17, "client://loadgame|http://h/g", "http://h/g",
+      {"short code: anywhere", ShortCodeChannel(), "http://h/zarvok/game", "http://h/zarvok/game",
+       false},
+      {"short code: not the scheme marker", ShortCodeChannel(), "client://loadgame|http://h/", "",
+       false},
+      {"client marker: the scheme marker after completion", ClientMarkerChannel(),
+       "client://loadgame|http://h/g", "http://h/g", true},
+      {"other: the scheme marker", OtherChannel(), "xlient://loadgame|http://h/g", "http://h/g",
        true},
-      {"other: the scheme marker", 989, "xlient://loadgame|http://h/g", "http://h/g", true},
-      {"other: open mode only before navigation", 989, "http://h/?openmode=1", "", false},
-      {"other: a reached script address is not handed", 989,
+      {"other: open mode only before navigation", OtherChannel(), "http://h/?openmode=1", "",
+       false},
+      {"other: a reached script address is not handed", OtherChannel(),
        "http://p.example/?u=client://loadgame|javascript:alert(1)", "", false},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,5 @@
 // Page styling in the launcher: scripts run in the page, the background and
-// left edge after a completed document, channel 10's overflow rule, and the
+// left edge after a completed document, the overflow rule of one portal, and the
 // property write by name, on the simulated browser.  The page's answers to
 // the root element lookup come from a script responder.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "app/program_values.h"
 #include "launcher/enter_form.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/unit/channel_pick.h"
 
 namespace zarvok {
 namespace {
@@ -18,6 +19,11 @@ using sim::SimDesktop;
 
 constexpr char kBackground[] = "document.body.style.backgroundColor='#0e0905';";
 constexpr BrowserBounds kPlaced{-2, -2, 681, 366};
+
+// The channel whose pages lose their scroll bars.
+std::int32_t OverflowChannel() {
+  return ChannelWhere([](const ChannelTraits& t) { return t.hides_root_overflow; });
+}
 
 bool IsLookup(const std::string& script) { return script.find("compatMode") != std::string::npos; }
 bool IsWrite(const std::string& script) { return script.find("'written'") != std::string::npos; }
@@ -114,7 +120,8 @@ TEST(PageStyling, ADocumentCompletionRunsTheBackgroundThenMovesTheLeftEdgeByTheR
   }
 }
 
-TEST(PageStyling, Channel10HidesTheRootsOverflowOnEveryDownloadCompletion) {
+TEST(PageStyling, TheOverflowChannelHidesTheRootsOverflowOnEveryDownloadCompletion) {
+  const std::int32_t overflow = OverflowChannel();
   struct Case {
     const char* why;
     std::int32_t channel;
@@ -122,24 +129,24 @@ TEST(PageStyling, Channel10HidesTheRootsOverflowOnEveryDownloadCompletion) {
     const char* written;  // the object whose overflow was written, or null
     bool error;
   } cases[] = {
-      {"quirks mode: the body", 10, {.report = "style;style;BackCompat"}, "document.body.style",
-       false},
-      {"CSS1Compat in any letter case: the documentElement", 10,
+      {"quirks mode: the body", overflow, {.report = "style;style;BackCompat"},
+       "document.body.style", false},
+      {"CSS1Compat in any letter case: the documentElement", overflow,
        {.report = "style;style;CSS1COMPAT"}, "document.documentElement.style", false},
-      {"whatever the state of the hand-off", 10, {.handed_off = true},
+      {"whatever the state of the hand-off", overflow, {.handed_off = true},
        "document.documentElement.style", false},
-      {"any other channel: nothing", 989, {}, nullptr, false},
-      {"a channel next to it: nothing", 11, {}, nullptr, false},
-      {"busy: nothing", 10, {.busy = true}, nullptr, false},
-      {"no root element: stop", 10, {.report = "style;none;BackCompat"}, nullptr, false},
-      {"a null style: stop", 10, {.report = "style;no-style;BackCompat"}, nullptr, false},
-      {"a style that cannot be read: the error leaves the handler", 10,
+      {"any other channel: nothing", CommonChannel(), {}, nullptr, false},
+      {"a channel next to it: nothing", overflow + 1, {}, nullptr, false},
+      {"busy: nothing", overflow, {.busy = true}, nullptr, false},
+      {"no root element: stop", overflow, {.report = "style;none;BackCompat"}, nullptr, false},
+      {"a null style: stop", overflow, {.report = "style;no-style;BackCompat"}, nullptr, false},
+      {"a style that cannot be read: the error leaves the handler", overflow,
        {.report = "style;style-error;BackCompat"}, nullptr, true},
-      {"no compatibility mode: the error leaves the handler", 10, {.report = "no-mode"}, nullptr,
-       true},
-      {"a write the page refuses raises", 10, {.write = "failed"}, "document.documentElement.style",
-       true},
-      {"the page went away before the write ran: no error", 10, {.write = std::nullopt},
+      {"no compatibility mode: the error leaves the handler", overflow, {.report = "no-mode"},
+       nullptr, true},
+      {"a write the page refuses raises", overflow, {.write = "failed"},
+       "document.documentElement.style", true},
+      {"the page went away before the write ran: no error", overflow, {.write = std::nullopt},
        "document.documentElement.style", false},
   };
   for (const auto& c : cases) {
@@ -156,7 +163,7 @@ TEST(PageStyling, Channel10HidesTheRootsOverflowOnEveryDownloadCompletion) {
     } else {
       EXPECT_TRUE(writes.empty()) << c.why;
     }
-    if (c.channel != 10 || c.page.busy) {
+    if (c.channel != overflow || c.page.busy) {
       EXPECT_TRUE(l.browser().scripts.empty()) << c.why << ": not even the lookup";
     }
     EXPECT_EQ(l.d.exceptions.size(), c.error ? 1u : 0u) << c.why;

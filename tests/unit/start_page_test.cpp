@@ -4,11 +4,24 @@
 #include "app/application.h"
 #include "app/channel_table.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/unit/channel_pick.h"
 
 namespace zarvok {
 namespace {
 
 using sim::SimDesktop;
+
+// Channels by what they change at start.
+std::int32_t AdapterChannel() {
+  return ChannelWhere(
+      [](const ChannelTraits& t) { return t.start_page == StartPage::LoginPageWithAdapter; });
+}
+std::int32_t TitleCaptionChannel() {
+  return ChannelWhere([](const ChannelTraits& t) { return t.sets_game_title_caption; });
+}
+std::int32_t NoShortcutChannel() {
+  return ChannelWhere([](const ChannelTraits& t) { return !t.places_desktop_shortcut; });
+}
 
 std::string Login(std::int32_t channel) {
   return std::string(FindChannelProfile(channel)->LoginPage);
@@ -32,21 +45,26 @@ TEST(StartPage, OpensTheChannelsLoginPageAfterTheBlankPage) {
       {"an ordinary row", 75, nullptr, {"about:blank", Login(75)}},
       {"74 is not in the table: the blank page stays", 74, nullptr, {"about:blank"}},
       {"a negative channel is outside the table", -1, nullptr, {"about:blank"}},
-      {"17 without adapters sends ten zeros", 17, nullptr, {"about:blank", Login(17) + "0000000000"}},
-      {"17 sends its first adapter's address with the line feed", 17,
+      {"no adapters: ten zeros",
+       AdapterChannel(),
+       nullptr,
+       {"about:blank", Login(AdapterChannel()) + "0000000000"}},
+      {"the first adapter's address with the line feed",
+       AdapterChannel(),
        [](SimDesktop& d) {
          d.netbios.lanas = {3, 1};
          d.netbios.addresses[3] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
          d.netbios.addresses[1] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
        },
-       {"about:blank", Login(17) + "001A2B3C4D5E\n"}},
-      {"17 whose status query fails sends nothing after the key", 17,
+       {"about:blank", Login(AdapterChannel()) + "001A2B3C4D5E\n"}},
+      {"a failed status query: nothing after the key",
+       AdapterChannel(),
        [](SimDesktop& d) {
          d.netbios.lanas = {0};
          d.netbios.addresses[0] = {1, 2, 3, 4, 5, 6};
          d.netbios.fail[0x33] = 0x23;
        },
-       {"about:blank", Login(17)}},
+       {"about:blank", Login(AdapterChannel())}},
   };
   for (const auto& c : cases) {
     SimDesktop d;
@@ -55,21 +73,21 @@ TEST(StartPage, OpensTheChannelsLoginPageAfterTheBlankPage) {
     app.Run();
     EXPECT_EQ(Navigations(d), c.expected) << c.why;
   }
-  EXPECT_TRUE(Login(17).ends_with("&mac="));
+  EXPECT_TRUE(Login(AdapterChannel()).ends_with("&mac="));
 }
 
-TEST(StartPage, Channel974SetsTheGameTitleAsCaption) {
+TEST(StartPage, TheTitleCaptionChannelSetsTheGameTitleAsCaption) {
   SimDesktop d;
   d.during_run = [&] { EXPECT_EQ(d.launcher->caption, "Zarvok"); };
-  Application app(d, 974);
+  Application app(d, TitleCaptionChannel());
   app.Run();
 }
 
-TEST(StartPage, PlacesTheDesktopShortcutForEveryChannelButForty) {
+TEST(StartPage, PlacesTheDesktopShortcutUnlessTheChannelOptsOut) {
   struct Case {
     std::int32_t channel;
     int writes;
-  } cases[] = {{0, 1}, {989, 1}, {74, 1}, {40, 0}};
+  } cases[] = {{0, 1}, {CommonChannel(), 1}, {74, 1}, {NoShortcutChannel(), 0}};
   for (const auto& c : cases) {
     SimDesktop d;
     Application app(d, c.channel);

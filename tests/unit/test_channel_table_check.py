@@ -1,6 +1,7 @@
 """The channel table check: the shipped and demo tables pass, and each kind
 of broken table is refused with its file, line and channel named, both by
 the generator and by a build that is given the table."""
+import importlib.util
 import os
 import re
 import shutil
@@ -50,6 +51,26 @@ class ShippedTables(Tmp):
                 if field.startswith("imclient:"):
                     continue  # channel 58's messenger link is not a web address
                 self.assertRegex(field, r"^https?://127\.0\.0\.1:18989/", "channel " + channel)
+
+
+class HandOffRules(unittest.TestCase):
+    def test_the_check_knows_each_channels_rule_as_the_launcher_does(self):
+        # A rule moved in the behaviour table but not in the check would let a
+        # login page through that starts its own channel's game at start-up.
+        spec = importlib.util.spec_from_file_location("gen_channel_table", SCRIPT)
+        gen = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(gen)
+        header = (SOURCE / "app" / "channel_traits.h").read_text(encoding="utf-8")
+        rows = (SOURCE / "app" / "channel_traits.cpp").read_text(encoding="utf-8")
+        common = re.search(r"HandOffRule hand_off = HandOffRule::(\w+);", header)
+        self.assertIsNotNone(common, "the common hand-off rule in channel_traits.h")
+        self.assertEqual(gen.COMMON_HANDOFF_RULE, common.group(1))
+        own = {int(m.group(1)): m.group(2)
+               for m in re.finditer(r"\{\.channel = (-?\d+),[^}]*?\.hand_off = (\w+)", rows)}
+        self.assertTrue(own, "no row of channel_traits.cpp names a hand-off rule")
+        self.assertEqual(gen.HANDOFF_RULES, own)
+        enum = re.search(r"enum class HandOffRule \{(.*?)\};", header, re.S).group(1)
+        self.assertEqual(sorted(gen.RULE_MARKERS), sorted(re.findall(r"^  (\w+),", enum, re.M)))
 
 
 class BrokenTables(Tmp):
