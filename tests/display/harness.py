@@ -267,6 +267,15 @@ class Launcher:
         self.x.flush()
 
     def screenshot(self, path):
+        """A picture of the screen for a person to look at: taken only when
+        it outlives the test (ZARVOK_KEEP_TEST_DIRS, or ZARVOK_SCREENSHOTS
+        naming a folder), as ImageMagick takes a second or more for it."""
+        folder = os.environ.get("ZARVOK_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, os.path.basename(path))
+        elif not os.environ.get("ZARVOK_KEEP_TEST_DIRS"):
+            return path
         subprocess.run(["import", "-display", self.x.get_display_name(), "-window", "root", path],
                        check=True)
         return path

@@ -156,9 +156,7 @@ class GameWindowTest(DisplayTest):
         wait_for("the close button's hover picture", hovered, timeout=10)
 
     def save_screenshot(self, name):
-        folder = os.environ.get("ZARVOK_SCREENSHOTS") or self.workdir
-        os.makedirs(folder, exist_ok=True)
-        return self.launcher.screenshot(os.path.join(folder, name))
+        return self.launcher.screenshot(os.path.join(self.workdir, name))
 
     # --- tests ---
     def test_restored_window_its_buttons_double_click_and_drag(self):
