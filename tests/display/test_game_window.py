@@ -117,7 +117,10 @@ class GameWindowTest(DisplayTest):
 
         def painted():
             return all(sum(self.pixels(cx, cy, 1, 1)[0][0]) >= 12 for cx, cy in corners)
-        wait_for(what, painted, timeout=10)
+        # The game page's first frame is a canvas drawn without a GPU: 6 to
+        # 7 s for a test alone on a loaded two-core machine, twice that with
+        # another test beside it.
+        wait_for(what, painted, timeout=40)
 
     def title_pixels(self):
         """How many pixels of the title's box carry the label's cream."""
