@@ -15,6 +15,7 @@ import unittest
 import urllib.request
 
 from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 from procs import descendants, running
 from xserver import Xvfb
@@ -566,7 +567,48 @@ class DisplayTest(unittest.TestCase):
         return self.launcher
 
     def xdo(self, *args):
-        xdotool(self.xvfb.display, *args)
+        """xdotool's commands; the pointer's own (mousemove, mousedown,
+        mouseup, click) go through XTest on a connection kept for the test,
+        as a process started for each took half a second on a loaded
+        machine, and a drag is a dozen of them."""
+        args = [str(a) for a in args]
+        if args[0] in ("mousemove", "mousedown", "mouseup", "click"):
+            self._pointer(args)
+        else:
+            xdotool(self.xvfb.display, *args)
+
+    def _pointer(self, args):
+        if getattr(self, "_input", None) is None:
+            self._input = xdisplay.Display(self.xvfb.display)
+            self.addCleanup(self._input.close)
+            if not self._input.query_extension("XTEST"):
+                raise unittest.SkipTest("no XTEST on the display")
+        x = self._input
+        command, rest = args[0], [a for a in args[1:] if a != "--sync"]
+        if command == "mousemove":
+            tx, ty = int(rest[0]), int(rest[1])
+            xtest.fake_input(x, X.MotionNotify, x=tx, y=ty)
+            x.sync()
+            # As xdotool's --sync: back once the pointer is there.
+            root = x.screen().root
+            wait_for("the pointer at %d,%d" % (tx, ty),
+                     lambda: (lambda p: (p.root_x, p.root_y) == (tx, ty))(root.query_pointer()),
+                     timeout=5, step=0.01)
+            return
+        repeat = 1
+        if "--repeat" in rest:
+            i = rest.index("--repeat")
+            repeat = int(rest[i + 1])
+            del rest[i:i + 2]
+        if "--delay" in rest:  # the clicks of a double click come at once
+            i = rest.index("--delay")
+            del rest[i:i + 2]
+        button = int(rest[0])
+        presses = {"mousedown": [X.ButtonPress], "mouseup": [X.ButtonRelease],
+                   "click": [X.ButtonPress, X.ButtonRelease] * repeat}[command]
+        for kind in presses:
+            xtest.fake_input(x, kind, button)
+        x.sync()
 
     def click(self, x, y, button=1):
         self.xdo("mousemove", "--sync", x, y)
