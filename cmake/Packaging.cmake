@@ -250,7 +250,7 @@ function(zarvok_packaging_late)
       COMMAND "${ZARVOK_PYTHON3}" -m unittest -v test_package
       WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/tests/package")
     set_tests_properties(package.deb PROPERTIES
-      LABELS package TIMEOUT 600 RESOURCE_LOCK display
+      LABELS package TIMEOUT 600 RESOURCE_LOCK demo-portal-port
       ENVIRONMENT "ZARVOK_BUILD_DIR=${CMAKE_BINARY_DIR};ZARVOK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()

@@ -25,7 +25,5 @@ cmake --preset dev "$strict" >/dev/null
 cmake --build --preset dev -j "$jobs"
 
 # The display tests start a private Xvfb for every test, so they need no
-# display of ours and leave nothing behind on one.
-# A display test that fails once under a loaded X server is run once more;
-# one that fails twice fails the run.
-ctest --preset dev --repeat until-pass:2
+# display of ours and leave nothing behind on one; they run side by side.
+ctest --preset dev -j "$jobs"

@@ -6,6 +6,7 @@ Windows are found by their X11 role; input goes through xdotool.
 """
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -14,6 +15,7 @@ import unittest
 import urllib.request
 
 from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 from procs import descendants, running
 from xserver import Xvfb
@@ -49,22 +51,30 @@ def wait_for(what, predicate, timeout=20.0, step=0.1):
         time.sleep(step)
 
 
+def _read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
 class Portal:
     def __init__(self, workdir, port=0):
         self.port_file = os.path.join(workdir, "portal.port")
         self.log = os.path.join(workdir, "portal.jsonl")
-        self.proc = subprocess.Popen(
-            [PYTHON, os.path.join(SOURCE_DIR, "portal", "demo_portal.py"), "--port", str(port),
-             "--port-file", self.port_file, "--log", self.log],
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "portal.err"), "w"))
+        err = os.path.join(workdir, "portal.err")
+        with open(err, "w") as stderr:
+            self.proc = subprocess.Popen(
+                [PYTHON, os.path.join(SOURCE_DIR, "portal", "demo_portal.py"), "--port", str(port),
+                 "--port-file", self.port_file, "--log", self.log],
+                stdout=subprocess.DEVNULL, stderr=stderr)
         try:
-            wait_for("the portal's port", lambda: os.path.exists(self.port_file)
-                     and open(self.port_file).read().strip(), timeout=15)
+            # The portal writes the file once it listens.
+            port = wait_for("the portal's port", lambda: self.proc.poll() is None
+                            and os.path.exists(self.port_file)
+                            and _read(self.port_file).strip(), timeout=15)
         except AssertionError as e:
-            self.proc.kill()
-            with open(os.path.join(workdir, "portal.err")) as f:
-                raise AssertionError("%s: %s" % (e, f.read()[-800:])) from None
-        self.port = int(open(self.port_file).read().strip())
+            self.stop()
+            raise AssertionError("%s: %s" % (e, _read(err)[-800:])) from None
+        self.port = int(port)
         self.base = "http://127.0.0.1:%d" % self.port
 
     def url(self, path):
@@ -91,7 +101,11 @@ class Portal:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
 
 
 class Launcher:
@@ -207,6 +221,42 @@ class Launcher:
             raise AssertionError("%s (launcher exit status %s)\n%s"
                                  % (e, self.proc.poll(), tail)) from None
 
+    def sync(self, role="launcher", timeout=10.0):
+        """Returns once the launcher has handled every X event that reached
+        it before: it answers a window manager's _NET_WM_PING only when it
+        reads the ping, and it reads its events in order.  Whatever the
+        launcher did with the input before (a move, a resize, a press it
+        passed on) has then reached the X server."""
+        w = self.window(role)
+        x = xdisplay.Display(self.x.get_display_name())
+        try:
+            root = x.screen().root
+            root.change_attributes(event_mask=X.SubstructureNotifyMask)
+            x.sync()
+            Launcher._pings += 1
+            stamp = Launcher._pings
+            protocols, ping = x.intern_atom("WM_PROTOCOLS"), x.intern_atom("_NET_WM_PING")
+            ev = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                              data=(32, [ping, stamp, w.id, 0, 0]))
+            x.create_resource_object("window", w.id).send_event(ev)
+            x.flush()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                if not x.pending_events():
+                    # Bounded: woken by the answer or at the deadline.
+                    select.select([x.fileno()], [], [], max(0.0, deadline - time.monotonic()))
+                    if not x.pending_events():
+                        continue
+                e = x.next_event()
+                if (e.type == X.ClientMessage and e.client_type == protocols
+                        and e.data[1][0] == ping and e.data[1][1] == stamp):
+                    return
+            raise AssertionError("the launcher did not answer a ping within %.0fs" % timeout)
+        finally:
+            x.close()
+
+    _pings = 0
+
     def send_delete(self, role):
         """What a window manager sends for Alt+F4 or a taskbar Close."""
         w = self.window(role)
@@ -218,6 +268,15 @@ class Launcher:
         self.x.flush()
 
     def screenshot(self, path):
+        """A picture of the screen for a person to look at: taken only when
+        it outlives the test (ZARVOK_KEEP_TEST_DIRS, or ZARVOK_SCREENSHOTS
+        naming a folder), as ImageMagick takes a second or more for it."""
+        folder = os.environ.get("ZARVOK_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, os.path.basename(path))
+        elif not os.environ.get("ZARVOK_KEEP_TEST_DIRS"):
+            return path
         subprocess.run(["import", "-display", self.x.get_display_name(), "-window", "root", path],
                        check=True)
         return path
@@ -246,8 +305,11 @@ class Launcher:
         wait_for("the launcher's processes to end",
                  lambda: not any(running(p) for p in family), timeout=15)
         if not self.stderr.closed:
-            self.x.close()
             self.stderr.close()
+            try:
+                self.x.close()
+            except Exception:
+                pass  # the X server went first
 
 
 class Openbox:
@@ -474,17 +536,23 @@ class DisplayTest(unittest.TestCase):
     def setUp(self):
         # Every test gets its own X server: services a launcher starts on a
         # display (a D-Bus session, the accessibility bus) outlive it and
-        # would leak into the next test.
+        # would leak into the next test.  Each part is stopped by a cleanup
+        # of its own, so that one failing to stop leaves none behind.
         self.xvfb = Xvfb()
+        self.addCleanup(self.xvfb.stop)
         self.workdir = tempfile.mkdtemp(prefix="zarvok-display-")
+        self.addCleanup(self._remove_workdir)
         self.portal = Portal(self.workdir, self.portal_port)
+        self.addCleanup(self.portal.stop)
         self.launcher = None
+        self.addCleanup(self._stop_launcher)
 
-    def tearDown(self):
+    def _stop_launcher(self):
         if self.launcher:
             self.launcher.stop()
-        self.portal.stop()
-        self.xvfb.stop()
+            self.launcher = None
+
+    def _remove_workdir(self):
         if os.environ.get("ZARVOK_KEEP_TEST_DIRS"):
             print("kept", self.workdir)
         else:
@@ -499,7 +567,48 @@ class DisplayTest(unittest.TestCase):
         return self.launcher
 
     def xdo(self, *args):
-        xdotool(self.xvfb.display, *args)
+        """xdotool's commands; the pointer's own (mousemove, mousedown,
+        mouseup, click) go through XTest on a connection kept for the test,
+        as a process started for each took half a second on a loaded
+        machine, and a drag is a dozen of them."""
+        args = [str(a) for a in args]
+        if args[0] in ("mousemove", "mousedown", "mouseup", "click"):
+            self._pointer(args)
+        else:
+            xdotool(self.xvfb.display, *args)
+
+    def _pointer(self, args):
+        if getattr(self, "_input", None) is None:
+            self._input = xdisplay.Display(self.xvfb.display)
+            self.addCleanup(self._input.close)
+            if not self._input.query_extension("XTEST"):
+                raise unittest.SkipTest("no XTEST on the display")
+        x = self._input
+        command, rest = args[0], [a for a in args[1:] if a != "--sync"]
+        if command == "mousemove":
+            tx, ty = int(rest[0]), int(rest[1])
+            xtest.fake_input(x, X.MotionNotify, x=tx, y=ty)
+            x.sync()
+            # As xdotool's --sync: back once the pointer is there.
+            root = x.screen().root
+            wait_for("the pointer at %d,%d" % (tx, ty),
+                     lambda: (lambda p: (p.root_x, p.root_y) == (tx, ty))(root.query_pointer()),
+                     timeout=5, step=0.01)
+            return
+        repeat = 1
+        if "--repeat" in rest:
+            i = rest.index("--repeat")
+            repeat = int(rest[i + 1])
+            del rest[i:i + 2]
+        if "--delay" in rest:  # the clicks of a double click come at once
+            i = rest.index("--delay")
+            del rest[i:i + 2]
+        button = int(rest[0])
+        presses = {"mousedown": [X.ButtonPress], "mouseup": [X.ButtonRelease],
+                   "click": [X.ButtonPress, X.ButtonRelease] * repeat}[command]
+        for kind in presses:
+            xtest.fake_input(x, kind, button)
+        x.sync()
 
     def click(self, x, y, button=1):
         self.xdo("mousemove", "--sync", x, y)

@@ -10,7 +10,6 @@ import base64
 import json
 import os
 import struct
-import time
 import unittest
 import urllib.request
 
@@ -86,11 +85,13 @@ class GameWindowTest(DisplayTest):
     def drag(self, start, delta, steps=6):
         self.xdo("mousemove", "--sync", *start)
         self.xdo("mousedown", 1)
+        self.launcher.sync("game")
         for i in range(1, steps + 1):
             self.xdo("mousemove", "--sync", start[0] + delta[0] * i // steps,
                      start[1] + delta[1] * i // steps)
-            time.sleep(0.03)
+            self.launcher.sync("game")  # each step handled before the next, as a hand moves
         self.xdo("mouseup", 1)
+        self.launcher.sync("game")
 
     def add_raw_page(self, path, body):
         """A scripted page whose body is these bytes, served as UTF-8."""
@@ -116,7 +117,10 @@ class GameWindowTest(DisplayTest):
 
         def painted():
             return all(sum(self.pixels(cx, cy, 1, 1)[0][0]) >= 12 for cx, cy in corners)
-        wait_for(what, painted, timeout=10)
+        # The game page's first frame is a canvas drawn without a GPU: 6 to
+        # 7 s for a test alone on a loaded two-core machine, twice that with
+        # another test beside it.
+        wait_for(what, painted, timeout=40)
 
     def title_pixels(self):
         """How many pixels of the title's box carry the label's cream."""
@@ -140,10 +144,22 @@ class GameWindowTest(DisplayTest):
         self.assertLess(best[0], 30 * 30 * 3 * 4, "no button picture at %s's place" % name)
         return best[1]
 
+    def wait_frame_drawn(self):
+        """Returns once the game window has drawn a frame begun after this
+        call: the pointer put on the close button shows its hover picture,
+        and whatever else waited to be drawn was drawn with it."""
+        over = read_bmp("game_close_over.bmp")
+        bx, by = self.button_point("close")
+        self.xdo("mousemove", "--sync", bx, by)
+
+        def hovered():
+            shot = self.pixels(bx - 15, by - 15, 30, 30)
+            return sum(abs(a - b) for ra, rb in zip(over, shot) for pa, pb in zip(ra, rb)
+                       for a, b in zip(pa, pb)) < 30 * 30 * 3 * 4
+        wait_for("the close button's hover picture", hovered, timeout=10)
+
     def save_screenshot(self, name):
-        folder = os.environ.get("ZARVOK_SCREENSHOTS") or self.workdir
-        os.makedirs(folder, exist_ok=True)
-        return self.launcher.screenshot(os.path.join(folder, name))
+        return self.launcher.screenshot(os.path.join(self.workdir, name))
 
     # --- tests ---
     def test_restored_window_its_buttons_double_click_and_drag(self):
@@ -166,7 +182,6 @@ class GameWindowTest(DisplayTest):
 
         before = self.geometry()
         self.drag(self.title_bar_point(), (80, 60))
-        time.sleep(0.3)
         self.assertEqual(self.geometry(), before, "a maximised window does not move")
 
         self.click(*self.button_point("restore"))
@@ -189,7 +204,6 @@ class GameWindowTest(DisplayTest):
                            (restored[0] + 60, restored[1] + 40, w, h))
         self.drag(self.title_bar_point(dx=100), (60, 40))
         # The logo strip is not part of the drag surface.
-        time.sleep(0.3)
         self.assertEqual(self.geometry()[:2], (restored[0] + 60, restored[1] + 40))
 
         gx, gy, gw, gh = self.geometry()
@@ -227,7 +241,7 @@ class GameWindowTest(DisplayTest):
         self.wait_geometry("windowsize=max: exactly the work area at the origin", (0, 0, sw, sh))
         self.wait_page_fills_the_content("the game page fills the maximised window")
         l.wait_event("the title handed to the bar", "game-title")
-        time.sleep(0.5)
+        self.wait_frame_drawn()
         self.assertEqual(self.title_pixels(), 0, "titlemode=hide leaves the bar without a title")
         self.assertEqual(self.shown_button("restore"), "restore")
         self.save_screenshot("game-options.png")
@@ -268,8 +282,7 @@ class GameWindowTest(DisplayTest):
                 return False
         # Once the title is drawn, the bar has been laid out around it.
         wait_for("the long title drawn", lambda: self.title_pixels() > 20, timeout=3)
-        time.sleep(0.2)
-        self.assertTrue(bar_intact(), "the title bar and its buttons beside a long title")
+        wait_for("the title bar and its buttons beside a long title", bar_intact, timeout=5)
         self.save_screenshot("game-long-title.png")
 
         reports = {}

@@ -7,8 +7,8 @@ see-through point shows that colour and a press there reaches that window.
 """
 import os
 import socket
-import time
 import unittest
+import urllib.parse
 
 from harness import (SOURCE_DIR, Backdrop, DisplayTest, grab, mean_difference, picture_pixels,
                      wait_for)
@@ -54,30 +54,33 @@ class LauncherWindowTest(DisplayTest):
         return grab(self.launcher.x, x, y, w, h)
 
     def drag(self, point, dx, dy):
-        """A left-button drag from a window point, in small steps."""
+        """A left-button drag from a window point, in small steps, each
+        handled by the launcher before the next, as a hand moves."""
         x, y = self.origin()
         sx, sy = x + point[0], y + point[1]
         self.xdo("mousemove", "--sync", sx, sy)
         self.xdo("mousedown", 1)
-        time.sleep(0.1)
+        self.launcher.sync()
         steps = 6
         for i in range(1, steps + 1):
             self.xdo("mousemove", "--sync", sx + dx * i // steps, sy + dy * i // steps)
-            time.sleep(0.03)
+            self.launcher.sync()
         self.xdo("mouseup", 1)
-        time.sleep(0.3)
+        self.launcher.sync()
 
-    def settled_geometry(self):
-        """The geometry once two reads 0.2 s apart agree."""
-        last = [None]
-
-        def same():
-            g = self.launcher.geometry("launcher")
-            ok = g == last[0]
-            last[0] = g
-            time.sleep(0.2)
-            return ok and g
-        return wait_for("the window to settle", same, timeout=10)
+    def settled_geometry(self, expected=None):
+        """The geometry once the launcher has handled the input so far.  A
+        resize reaches the X server after the launcher's next layout, not
+        while it handles the input, so an expected geometry is waited for."""
+        self.launcher.sync()
+        if expected is not None:
+            try:
+                wait_for("the window at %r" % (expected,),
+                         lambda: self.launcher.geometry("launcher") == expected, timeout=10)
+            except AssertionError:
+                pass  # the caller's comparison says what it is instead
+            self.launcher.sync()
+        return self.launcher.geometry("launcher")
 
     # --- the colour key ---
 
@@ -107,7 +110,8 @@ class LauncherWindowTest(DisplayTest):
         presses = wait_for("the press behind the window", self.behind.presses, timeout=5)
         self.assertEqual(presses[0][:2], (x0 + RIGHT_OF_PICTURE[0], y0 + RIGHT_OF_PICTURE[1]))
         self.click(x0 + FRAME[0], y0 + FRAME[1])
-        time.sleep(0.5)
+        self.launcher.sync()
+        self.behind.x.sync()  # a press the server sent it has now arrived
         self.assertEqual(self.behind.presses(), [], "an opaque point keeps its presses")
 
     # --- moving and resizing ---
@@ -127,7 +131,7 @@ class LauncherWindowTest(DisplayTest):
                 x, y, w, h = self.settled_geometry()
                 self.drag(point, 60, 40)
                 expected = (x + 60, y + 40, w, h) if moves else (x, y, w, h)
-                self.assertEqual(self.settled_geometry(), expected)
+                self.assertEqual(self.settled_geometry(expected), expected)
                 if moves:
                     self.drag(point, -60, -40)  # back, so every row starts alike
 
@@ -147,7 +151,8 @@ class LauncherWindowTest(DisplayTest):
             with self.subTest(why):
                 x, y, w, h = self.settled_geometry()
                 self.drag(where(1134, 691), *drag)
-                self.assertEqual(self.settled_geometry(), (x, y, w + drag[0], h + drag[1]))
+                grown = (x, y, w + drag[0], h + drag[1])
+                self.assertEqual(self.settled_geometry(grown), grown)
                 self.xdo("windowsize", int(l.window("launcher").id), 1134, 691)
                 wait_for("the design size again", lambda: self.size() == (1134, 691), timeout=10)
         # A window made smaller (as a window manager may) has picture all
@@ -168,7 +173,11 @@ class LauncherWindowTest(DisplayTest):
             with self.subTest(why):
                 x, y, w, h = self.settled_geometry()
                 self.drag(where(w, h), *drag)
-                nx, ny, nw, nh = self.settled_geometry()
+                if grows == (0, 0):
+                    expected = (x + drag[0], y + drag[1], w, h)
+                else:
+                    expected = (x, y, w + grows[0], h + grows[1])
+                nx, ny, nw, nh = self.settled_geometry(expected)
                 self.assertEqual((nw, nh), (w + grows[0], h + grows[1]))
                 if grows == (0, 0):
                     self.assertEqual((nx, ny), (x + drag[0], y + drag[1]))
@@ -192,8 +201,9 @@ class LauncherWindowTest(DisplayTest):
         wait_for("the window left of and above the screen's origin",
                  lambda: l.geometry("launcher") == (-400, -50, 1000, 600), timeout=10)
         self.drag((700, 590), 60, 40)  # an opaque point of the status band
-        self.assertEqual(self.settled_geometry(), (-340, -10, 1000, 600))
+        self.assertEqual(self.settled_geometry((-340, -10, 1000, 600)), (-340, -10, 1000, 600))
         self.drag((998, 180), 50, 0)
+        wait_for("the wider window", lambda: self.size() == (1050, 600), timeout=10)
         # Without a window manager GDK runs the resize itself and keeps the
         # window's corner on the screen, so only the size is the launcher's.
         self.assertEqual(self.settled_geometry()[2:], (1050, 600))
@@ -207,6 +217,10 @@ class LauncherWindowTest(DisplayTest):
                      lambda e: e["url"].endswith("/t/events"))
         beacons = lambda: [q["path"] for q in self.portal.requests()
                            if q["path"].startswith("/beacon?ev=")]
+
+        def numbers(paths):
+            return {int(urllib.parse.parse_qs(urllib.parse.urlsplit(p).query)["n"][0])
+                    for p in paths}
         px, py = self.browser_point(300, 250)
         self.click(px, py)
         wait_for("the left click", lambda: any("ev=mousedown" in b and "button=0" in b
@@ -215,9 +229,13 @@ class LauncherWindowTest(DisplayTest):
         self.click(px, py, button=3)
         self.xdo("key", "n")
         self.xdo("key", "x")  # the last event: once it arrives, the others have had their turn
-        wait_for("the key after the others", lambda: any("key=x" in b for b in beacons()))
-        time.sleep(0.5)
-        seen = beacons()
+        last = wait_for("the key after the others",
+                        lambda: [b for b in beacons() if "key=x" in b and "ev=keyup" in b])
+        # The page numbers what it sends: every beacon up to the last key's
+        # has arrived once none is missing below it.
+        upto = max(numbers(last))
+        seen = wait_for("every beacon the page sent before",
+                        lambda: (lambda b: set(range(1, upto + 1)) <= numbers(b) and b)(beacons()))
         self.assertTrue(any("ev=keydown" in b and "key=n" in b and "ctrl=0" in b for b in seen),
                         seen)
         self.assertFalse([b for b in seen if "ctrl=1" in b and "key=n" in b.lower()], seen)
@@ -271,6 +289,7 @@ class LauncherWindowTest(DisplayTest):
         stalled = socket.socket()
         stalled.bind(("127.0.0.1", 0))
         stalled.listen(8)  # accepts connections and never answers
+        stalled.settimeout(20)
         self.addCleanup(stalled.close)
         self.portal.add_page("/t/stalled", "<p>loading</p><img src='http://127.0.0.1:%d/x.png'>"
                              % stalled.getsockname()[1])
@@ -281,8 +300,9 @@ class LauncherWindowTest(DisplayTest):
                 l = self.start()
                 if page:
                     self.open_in_launcher(self.portal.url(page))
-                    self.portal.wait_request("the stalled page", lambda q: q["path"] == page)
-                    time.sleep(0.5)
+                    # The engine asks for the picture that never comes.
+                    conn, _ = stalled.accept()
+                    self.addCleanup(conn.close)
                     self.assertFalse([e for e in l.events("document-complete")
                                       if e["url"].endswith(page)], "the page is still loading")
                 x0, y0 = self.origin()
