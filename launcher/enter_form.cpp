@@ -79,16 +79,16 @@ void TForm1::FormCreate() {
     WebBrowser1().Navigate("about:blank");
     view_->SetTestControlsVisible(true);
   } else if (ChannelId == 17 && profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage) +
-                           StartPageIdentifier(desktop_.Netbios()));
+    start_page_ = std::string(profile->LoginPage) + StartPageIdentifier(desktop_.Netbios());
   } else if (ChannelId == 974 && profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage));
+    start_page_ = profile->LoginPage;
     view_->SetCaption("Zarvok");
   } else if (profile) {
-    WebBrowser1().Navigate(std::string(profile->LoginPage));
+    start_page_ = profile->LoginPage;
   }
-  // A channel outside the table keeps its blank page.
-  if (ChannelId != 40) EnsureDesktopShortcut(desktop_.Shell());
+  // A channel outside the table keeps its blank page.  The shortcut is
+  // nothing the player waits for: it is placed once the loop runs.
+  if (ChannelId != 40) desktop_.WhenIdle([this] { EnsureDesktopShortcut(desktop_.Shell()); });
 }
 
 void TForm1::AEMessage(const Message& msg, bool& handled) {
