@@ -49,12 +49,19 @@ def one_run(launcher, href):
     xvfb, home, env = fresh_session()
     portal_get("/__reset", "POST")
     add_login_page(href)
+    trace = os.path.join(home, "trace.jsonl")
+    env["ZARVOK_EVENT_TRACE"] = trace
     program = Program([launcher], env, home)
     try:
         deadline = time.monotonic() + 60
         while True:
             if time.monotonic() > deadline or program.proc.poll() is not None:
-                raise program.failed("no game beacon for %s" % href)
+                # What the launcher and the portal saw says where it stopped.
+                seen = [q["path"] for q in json.loads(portal_get("/__requests"))]
+                with open(trace) as f:
+                    events = f.readlines()[-15:]
+                raise program.failed("no game beacon for %s; the portal saw %s; the last events:\n%s"
+                                     % (href, seen, "".join(events)))
             log = json.loads(portal_get("/__requests"))
             start = [q for q in log if q["path"].startswith("/beacon?page=start&at=")]
             game = [q for q in log if q["path"].startswith("/beacon?page=game")]

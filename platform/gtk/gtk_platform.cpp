@@ -139,6 +139,11 @@ void GtkDesktop::Destroying() {
 
 void GtkDesktop::Run() {
   if (!quit_requested_) gtk_main();
+  // Steps left over belong to a start-up that is over: what they would
+  // build is about to go.
+  idle_steps_.clear();
+  if (idle_source_) g_source_remove(idle_source_);
+  idle_source_ = 0;
 }
 
 // One step a turn, at idle priority: X events, drawing and the web
