@@ -30,7 +30,10 @@ START_PAGE = """<!DOCTYPE html><html><body style="background:#0e0905">
 <script>
 addEventListener('load', function () {
   setTimeout(function () {
-    new Image().src = '/beacon?page=start&at=' + Date.now();
+    // An image's request would be dropped by the navigation that follows
+    // at once, and the run would wait for it in vain: a kept-alive fetch
+    // outlives the page.
+    fetch('/beacon?page=start&at=' + Date.now(), {cache: 'no-store', keepalive: true});
     document.getElementById('go').click();
   }, 1000);
 });
