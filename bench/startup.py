@@ -65,6 +65,22 @@ def pss_kib(pids):
     return total
 
 
+def uss_kib(pids):
+    """Memory of pids that no other process shares (Private_Clean and
+    Private_Dirty): unlike PSS, it does not move when unrelated programs
+    that map the same libraries come and go on a shared machine."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
 def start_portal():
     """The demo portal on the demo table's port, once it answers."""
     portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
