@@ -79,12 +79,13 @@ void TForm1::FormCreate() {
     WebBrowser1().Navigate("about:blank");
     view_->SetTestControlsVisible(true);
   } else if (ChannelId == 17 && profile) {
-    start_page_ = std::string(profile->LoginPage) + StartPageIdentifier(desktop_.Netbios());
+    WebBrowser1().Navigate(std::string(profile->LoginPage) +
+                           StartPageIdentifier(desktop_.Netbios()));
   } else if (ChannelId == 974 && profile) {
-    start_page_ = profile->LoginPage;
+    WebBrowser1().Navigate(std::string(profile->LoginPage));
     view_->SetCaption("Zarvok");
   } else if (profile) {
-    start_page_ = profile->LoginPage;
+    WebBrowser1().Navigate(std::string(profile->LoginPage));
   }
   // A channel outside the table keeps its blank page.  The shortcut is
   // nothing the player waits for: it is placed once the loop runs.

@@ -61,9 +61,6 @@ class TForm1 {
   Desktop& desktop_;
   Forms& forms_;
   std::unique_ptr<LauncherView> view_;
-  // The channel's start page, opened once the first blank page holds its
-  // placeholder; empty once opened, or when there is none.
-  std::string start_page_;
 
  public:
   // The skinned buttons.  Declared after the view, so that they leave their

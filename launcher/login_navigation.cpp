@@ -91,6 +91,11 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
 }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+  // A page has arrived, and from here on a page may start a game (a start
+  // page that sends a player still logged in straight on): the game window
+  // must exist.  It nearly always does by now; if the loop has not yet had
+  // a free moment to build it, it is built at once.
+  if (!forms_.Form2) desktop_.RunIdleStepsNow();
   const std::string text = ToNarrowText(url);
   if (FirstBlankPending && text == kBlank) {
     RunPageScript(
@@ -98,22 +103,6 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     RunPageScript("document.body.style.backgroundColor='#0e0905';");
     RunPageScript("document.body.scroll='no';");
     FirstBlankPending = false;
-    // The start page is asked for only now: the placeholder's write opens
-    // the blank document anew, which would abort a navigation still on its
-    // way and cost the player a second request.  The page's scripts reach
-    // the engine ahead of the navigation, so the placeholder still shows
-    // until the start page replaces it.
-    if (!start_page_.empty()) {
-      const std::string page = std::move(start_page_);
-      start_page_.clear();
-      WebBrowser1().Navigate(page);
-      // A start page may send the browser straight on to a game start (a
-      // player still logged in): the game window must be there when that
-      // address comes back.  It nearly always is; if the loop has not yet
-      // had a free moment to build it, it is built now, while the request
-      // is on its way.
-      desktop_.RunIdleStepsNow();
-    }
     return;
   }
   TForm2* game = forms_.Form2;

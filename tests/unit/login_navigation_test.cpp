@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/channel_table.h"
 #include "app/program_values.h"
 #include "app/url_text.h"
 #include "platform/sim/sim_platform.h"
@@ -224,50 +223,17 @@ TEST(NavigateComplete, TheFirstBlankPageGetsThePlaceholderOnce) {
   app.Run();
 }
 
-// The placeholder's write opens the blank document anew, which aborts any
-// navigation still on its way: the start page must be asked for after it,
-// once, and the placeholder's three scripts must reach the page first.
-TEST(NavigateComplete, TheStartPageIsAskedForOnceThePlaceholderIsWritten) {
-  SimDesktop d;
-  Application app(d, 989);
-  const std::string login(FindChannelProfile(989)->LoginPage);
-  d.during_run = [&] {
-    auto& b = d.launcher->browser;
-    ASSERT_EQ(b.navigations.size(), 1u);
-    EXPECT_EQ(b.pending, "about:blank");
-    b.CompletePending();
-    EXPECT_EQ(b.pending, login);
-    const auto& j = d.journal;
-    const auto at = [&](const std::string& head) {
-      auto it = std::find_if(j.begin(), j.end(), [&](const std::string& e) { return e.starts_with(head); });
-      return it - j.begin();
-    };
-    const auto navigate = at("launcher.browser.navigate " + login);
-    EXPECT_LT(at("launcher.browser.script document.write"), navigate);
-    EXPECT_LT(at("launcher.browser.script document.body.scroll"), navigate);
-    EXPECT_LT(navigate, static_cast<std::ptrdiff_t>(j.size()));
-    b.Navigate("about:blank");
-    b.CompletePending();
-    EXPECT_EQ(std::count_if(b.navigations.begin(), b.navigations.end(),
-                            [&](const NavigationRequest& n) { return n.url == login; }),
-              1);
-  };
-  app.Run();
-}
-
 // A start page may lead straight to a game start: the game window must
-// exist before the start page's address leaves, even where the loop never
-// had a free moment to build it.
-TEST(NavigateComplete, TheGameWindowExistsOnceTheStartPageIsAskedFor) {
+// exist once a page has arrived, even where the loop never had a free moment
+// to build it.
+TEST(NavigateComplete, TheGameWindowExistsOnceAPageHasArrived) {
   SimDesktop d;
   d.idle_busy = true;
   Application app(d, 989);
-  const std::string login(FindChannelProfile(989)->LoginPage);
   d.during_run = [&] {
     EXPECT_EQ(d.game, nullptr);
     d.launcher->browser.CompletePending();
     ASSERT_NE(d.game, nullptr);
-    EXPECT_EQ(d.launcher->browser.pending, login);
     // The portal's redirect to a game start is handed over.
     NavigationRequest req;
     req.url = "client://loadgame|http://h/game";

@@ -51,7 +51,6 @@ TEST(StartPage, OpensTheChannelsLoginPageAfterTheBlankPage) {
   for (const auto& c : cases) {
     SimDesktop d;
     if (c.machine) c.machine(d);
-    d.during_run = [&] { d.launcher->browser.CompletePending(); };
     Application app(d, c.channel);
     app.Run();
     EXPECT_EQ(Navigations(d), c.expected) << c.why;
