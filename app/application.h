@@ -2,6 +2,7 @@
 // message loop and always ends with exit code 0.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/desktop.h"
@@ -20,6 +21,9 @@ class Application {
   const Forms& forms() const { return forms_; }
 
  private:
+  // One piece of start-up run by the loop; one that fails ends the program.
+  void StartupStep(const std::function<void()>& step);
+
   Desktop& desktop_;
   std::int32_t build_channel_;
   Forms forms_;

@@ -53,6 +53,13 @@ class AppPlatform {
   virtual void DispatchMessage(const Message& msg) = 0;
   // Runs the message loop until Terminate.
   virtual void Run() = 0;
+  // Runs step once the loop is running and has nothing more pressing to do
+  // (input, drawing, the browser's own messages), one step per turn of the
+  // loop, in the order they were asked for.  An exception a step throws is
+  // shown like any handler's.
+  virtual void WhenIdle(std::function<void()> step) = 0;
+  // Runs at once, in order, every step WhenIdle still holds.
+  virtual void RunIdleStepsNow() = 0;
   virtual void Terminate() = 0;
   // Marks the application and every window as going away: nothing more
   // reaches the hook, and every window is hidden, which also ends any modal

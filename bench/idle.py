@@ -9,13 +9,14 @@ user and system time of the program and every process under it, from a
 second after the page's load beacon to the end of the window, in percent of
 one core.
 
-  /usr/bin/python3 bench/idle.py [--seconds 60] [--build-dir build-bench]
+  /usr/bin/python3 bench/idle.py [--seconds 60] [--runs 3] [--build-dir build-bench]
 
 A private Xvfb per run; traffic stays on 127.0.0.1.
 """
 import argparse
 import json
 import os
+import statistics
 import sys
 import time
 import urllib.request
@@ -81,26 +82,41 @@ def idle_cpu(argv, beacon, seconds, login_href=None):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seconds", type=float, default=60.0)
+    ap.add_argument("--runs", type=int, default=3, help="runs of each program on each page")
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     args = ap.parse_args()
     build(args.build_dir)
     launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
     floor = os.path.join(args.build_dir, "bench-minimal-view")
+    pages = [
+        ("login page", "/beacon?page=login", (launcher, None), ([floor, PAGE], None)),
+        ("static game page", "/beacon?page=static", (launcher, "client://loadgame|" + STATIC),
+         ([floor, STATIC], None)),
+    ]
     portal = start_portal()
+    started = time.monotonic()
+    results = {what: {"launcher": [], "floor": []} for what, *_ in pages}
     try:
-        rows = [
-            ("login page", idle_cpu(launcher, "/beacon?page=login", args.seconds),
-             idle_cpu([floor, PAGE], "/beacon?page=login", args.seconds)),
-            ("static game page",
-             idle_cpu(launcher, "/beacon?page=static", args.seconds, "client://loadgame|" + STATIC),
-             idle_cpu([floor, STATIC], "/beacon?page=static", args.seconds)),
-        ]
+        # Launcher and floor alternate on each page, so that a change in the
+        # machine's load falls on both.
+        for _ in range(args.runs):
+            for what, beacon, (l_argv, l_href), (f_argv, f_href) in pages:
+                results[what]["launcher"].append(idle_cpu(l_argv, beacon, args.seconds, l_href))
+                results[what]["floor"].append(idle_cpu(f_argv, beacon, args.seconds, f_href))
     finally:
         portal.terminate()
         portal.wait()
-    for what, mine, base in rows:
-        print("%-17s launcher %5.2f %% of a core, floor %5.2f %% (over %.0f s each)"
-              % (what, mine, base, args.seconds))
+    for what, r in results.items():
+        med = {k: statistics.median(v) for k, v in r.items()}
+        for k, v in r.items():
+            print("%-17s %-8s median %5.2f %% of a core (runs: %s)"
+                  % (what, k, med[k], ", ".join("%.2f" % x for x in v)))
+        print("%-17s launcher - floor %+5.2f points, ratio %.2f"
+              % (what, med["launcher"] - med["floor"],
+                 med["launcher"] / med["floor"] if med["floor"] else float("nan")))
+    print("%d runs of %.0f s each in %.0f s; load average at the end: %s"
+          % (args.runs, args.seconds, time.monotonic() - started,
+             " ".join(open("/proc/loadavg").read().split()[:3])))
 
 
 if __name__ == "__main__":

@@ -4,9 +4,10 @@ a player presses it, through the program's own key path.
 
 The launcher (channel 989 with the demo table) hands the demo game page over
 to its game window; then each round presses F5 and waits for the reloaded
-page's load beacon.  The report gives the PSS of the program and every
-process under it after the first load and after 500 and 2,000 reloads
-(settled for a second each), and the growth between the last two.
+page's load beacon.  The report gives the PSS and the USS (memory no other
+process shares) of the program and every process under it after the first
+load and after 500 and 2,000 reloads (settled for a second each), and the
+growth between the last two.
 
   /usr/bin/python3 bench/reload.py [--reloads 2000] [--build-dir build-bench]
 
@@ -23,7 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from handoff import GAME, add_login_page  # noqa: E402
 from startup import (ROOT, Program, build, end_session, fresh_session, portal_get,  # noqa: E402
-                     pss_kib, start_portal, tree)
+                     pss_kib, start_portal, tree, uss_kib)
 
 from Xlib import Xatom, display as xdisplay  # noqa: E402
 
@@ -54,9 +55,11 @@ def window_with_role(dpy, pid, role):
     return None
 
 
-def settled_pss(pid):
+def settled_memory(pid):
+    """(PSS, USS) of the tree in MiB, a second after the last load."""
     time.sleep(1.0)
-    return pss_kib(tree(pid)) / 1024.0
+    pids = tree(pid)
+    return pss_kib(pids) / 1024.0, uss_kib(pids) / 1024.0
 
 
 def main():
@@ -87,14 +90,14 @@ def main():
         # Without a window manager the window under the pointer has the keyboard.
         subprocess.run(["xdotool", "mousemove", "--sync", str(-at.x + g.width // 2),
                         str(-at.y + g.height // 2)], env=env, check=True)
-        marks = {0: settled_pss(program.proc.pid)}
+        marks = {0: settled_memory(program.proc.pid)}
         started = time.monotonic()
         for n in range(1, args.reloads + 1):
             portal_get("/__reset", "POST")  # keeps the request log, and each poll, short
             subprocess.run(["xdotool", "key", "F5"], env=env, check=True)
             wait_beacon(program, "reload %d never loaded" % n)
             if n in (args.checkpoint, args.reloads):
-                marks[n] = settled_pss(program.proc.pid)
+                marks[n] = settled_memory(program.proc.pid)
         took = time.monotonic() - started
     finally:
         if program:
@@ -102,11 +105,11 @@ def main():
         end_session(xvfb, home)
         portal.terminate()
         portal.wait()
-    for n, mib in marks.items():
-        print("after %5d reloads  PSS %7.1f MiB" % (n, mib))
-    print("%d reloads in %.0f s; growth from reload %d to %d: %.1f MiB"
-          % (args.reloads, took, args.checkpoint, args.reloads,
-             marks[args.reloads] - marks[args.checkpoint]))
+    for n, (pss, uss) in marks.items():
+        print("after %5d reloads  PSS %7.1f MiB  USS %7.1f MiB" % (n, pss, uss))
+    a, b = marks[args.checkpoint], marks[args.reloads]
+    print("%d reloads in %.0f s; growth from reload %d to %d: PSS %.1f MiB, USS %.1f MiB"
+          % (args.reloads, took, args.checkpoint, args.reloads, b[0] - a[0], b[1] - a[1]))
 
 
 if __name__ == "__main__":

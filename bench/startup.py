@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -25,7 +26,6 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
 from procs import descendants, running  # noqa: E402
-from xserver import Xvfb  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 PORT = 18989  # the demo table's portal
@@ -65,6 +65,22 @@ def pss_kib(pids):
     return total
 
 
+def uss_kib(pids):
+    """Memory of pids that no other process shares (Private_Clean and
+    Private_Dirty): unlike PSS, it does not move when unrelated programs
+    that map the same libraries come and go on a shared machine."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
 def start_portal():
     """The demo portal on the demo table's port, once it answers."""
     portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
@@ -79,21 +95,66 @@ def start_portal():
 
 
 def stop_all(proc):
-    """Ends the program and waits for every process under it: the next run
-    must not hear a late beacon from this one's web process."""
-    family = tree(proc.pid)
+    """Ends the program and every process under it: the next run must not
+    hear a late beacon from this one's web process, nor share the machine
+    with it.  A web process may outlive its program by seconds after the
+    connection closes; it is ended rather than waited for."""
+    family = descendants(proc.pid)
     proc.terminate()
-    proc.wait(timeout=10)
-    deadline = time.monotonic() + 10
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=10)
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline and any(running(p) for p in family):
+            time.sleep(0.02)
+        for p in family:
+            if running(p):
+                try:
+                    os.kill(p, sig)
+                except OSError:
+                    pass
+    deadline = time.monotonic() + 5
     while time.monotonic() < deadline and any(running(p) for p in family):
-        time.sleep(0.05)
+        time.sleep(0.02)
+
+
+class BenchXvfb:
+    """A private X server on a display number of the benchmarks' own
+    (300-399), one whose socket is not on the disk: the sandboxed web
+    process finds its server by the socket file alone, and on a machine
+    shared with test runs the first free numbers change hands quickly."""
+
+    def __init__(self, width=1600, height=1000):
+        for n in list(range(300 + os.getpid() % 100, 400)) + list(range(300, 300 + os.getpid() % 100)):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            r, w = os.pipe()
+            self.proc = subprocess.Popen(
+                ["Xvfb", ":%d" % n, "-displayfd", str(w), "-screen", "0",
+                 "%dx%dx24" % (width, height), "-nolisten", "tcp"], pass_fds=(w,),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            with os.fdopen(r) as f:
+                said = f.readline().strip()
+            if said == str(n):
+                self.display = ":" + said
+                return
+            self.proc.wait(timeout=10)
+        raise RuntimeError("no free display number for Xvfb")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
 
 
 def fresh_session():
     """A new X server and an empty HOME for one run: what one program starts
     on a display (a D-Bus session, the accessibility bus) or leaves in its
     folders must not be found by the next.  Returns (xvfb, home, env)."""
-    xvfb = Xvfb()
+    xvfb = BenchXvfb()
     home = tempfile.mkdtemp(prefix="zarvok-bench-")
     env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
                XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
@@ -110,6 +171,9 @@ def bench_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
+    ap.add_argument("--before", metavar="LAUNCHER",
+                    help="start-up only: another build of the launcher (an earlier revision), "
+                         "run in the same interleave")
     return ap.parse_args()
 
 
@@ -134,7 +198,11 @@ class Program:
 
 
 def one_run(argv):
+    """One start of argv (or of argv(home), for a program that wants its
+    profile in the run's HOME): ms from exec to the load beacon, MiB PSS."""
     xvfb, home, env = fresh_session()
+    if callable(argv):
+        argv = argv(home)
     portal_get("/__reset", "POST")
     t0 = time.time()
     program = Program(argv, env, home)
@@ -157,30 +225,65 @@ def one_run(argv):
     return (beacon - t0) * 1000.0, pss / 1024.0
 
 
-def main():
-    args = bench_args()
-    build(args.build_dir)
-    launcher = [os.path.join(args.build_dir, "zarvok-launcher")]
-    floor = [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]
-    portal = start_portal()
-    try:
-        # One untimed run each: the first start pays for the disk cache.
-        one_run(launcher)
-        one_run(floor)
-        results = {"launcher": [], "floor": []}
-        for _ in range(args.runs):
-            results["launcher"].append(one_run(launcher))
-            results["floor"].append(one_run(floor))
-    finally:
-        portal.terminate()
-        portal.wait()
+def chromium(home):
+    """Chromium's app mode on the same page, with a profile of its own in the
+    run's HOME.  Whatever it would fetch beyond the portal goes to a proxy
+    address on loopback where nothing listens (loopback itself bypasses
+    proxies), so it reaches nothing outside.  As root it only starts without
+    its sandbox."""
+    argv = [shutil.which("chromium"), "--app=" + PAGE, "--user-data-dir=" + home + "/chromium",
+            "--no-first-run", "--no-default-browser-check", "--password-store=basic",
+            "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--no-pings", "--proxy-server=http://127.0.0.1:9",
+            "--window-size=1134,691"]
+    if os.geteuid() == 0:
+        argv.append("--no-sandbox")
+    return argv
+
+
+def report(results):
     med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v))
            for k, v in results.items()}
     for k, (t, m) in med.items():
         runs = ", ".join("%.0f" % t for t, _ in results[k])
-        print("%-9s start-up median %6.0f ms (runs: %s)  PSS median %6.1f MiB" % (k, t, runs, m))
-    print("ratio     start-up %.2f  memory %.2f" % (med["launcher"][0] / med["floor"][0],
-                                                    med["launcher"][1] / med["floor"][1]))
+        mem = ", ".join("%.0f" % m for _, m in results[k])
+        print("%-9s start-up median %5.0f ms (runs: %s)" % (k, t, runs))
+        print("%-9s PSS median      %5.1f MiB (runs: %s)" % ("", m, mem))
+    for other in med:
+        if other == "launcher":
+            continue
+        print("launcher / %-9s start-up %.2f  memory %.2f"
+              % (other, med["launcher"][0] / med[other][0], med["launcher"][1] / med[other][1]))
+
+
+def main():
+    args = bench_args()
+    build(args.build_dir)
+    programs = {"launcher": [os.path.join(args.build_dir, "zarvok-launcher")],
+                "floor": [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]}
+    if args.before:
+        programs["before"] = [os.path.abspath(args.before)]
+    if shutil.which("chromium"):
+        programs["chromium"] = chromium
+    else:
+        print("chromium left out: the `chromium` package is not installed")
+    portal = start_portal()
+    started = time.monotonic()
+    try:
+        # One untimed run each: the first start pays for the disk cache.
+        for argv in programs.values():
+            one_run(argv)
+        results = {k: [] for k in programs}
+        # Interleaved, so that a change in the machine's load falls on all.
+        for _ in range(args.runs):
+            for k, argv in programs.items():
+                results[k].append(one_run(argv))
+    finally:
+        portal.terminate()
+        portal.wait()
+    report(results)
+    print("%d runs each in %.0f s; load average at the end: %s"
+          % (args.runs, time.monotonic() - started, " ".join(open("/proc/loadavg").read().split()[:3])))
 
 
 if __name__ == "__main__":

@@ -87,8 +87,10 @@ void TForm1::FormCreate() {
     WebBrowser1().Navigate(start);
     if (traits.sets_game_title_caption) view_->SetCaption("Zarvok");
   }
-  // A channel outside the table keeps its blank page.
-  if (traits.places_desktop_shortcut) EnsureDesktopShortcut(desktop_.Shell());
+  // A channel outside the table keeps its blank page.  The shortcut is
+  // nothing the player waits for: it is placed once the loop runs.
+  if (traits.places_desktop_shortcut)
+    desktop_.WhenIdle([this] { EnsureDesktopShortcut(desktop_.Shell()); });
 }
 
 void TForm1::AEMessage(const Message& msg, bool& handled) {

@@ -94,6 +94,11 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
 }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+  // A page has arrived, and from here on a page may start a game (a start
+  // page that sends a player still logged in straight on): the game window
+  // must exist.  It nearly always does by now; if the loop has not yet had
+  // a free moment to build it, it is built at once.
+  if (!forms_.Form2) desktop_.RunIdleStepsNow();
   const std::string text = ToNarrowText(url);
   if (FirstBlankPending && text == kBlank) {
     RunPageScript(

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/gtk/event_trace.h"
 #include "platform/gtk/gtk_forms.h"
 #include "platform/gtk/gtk_images.h"
 #include "platform/gtk/gtk_message_box.h"
@@ -58,6 +59,7 @@ GtkDesktop::GtkDesktop(const std::string& app_id)
 }
 
 GtkDesktop::~GtkDesktop() {
+  if (idle_source_) g_source_remove(idle_source_);
   if (game_window_)
     g_object_remove_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
@@ -136,6 +138,40 @@ void GtkDesktop::Destroying() {
 
 void GtkDesktop::Run() {
   if (!quit_requested_) gtk_main();
+  // Steps left over belong to a start-up that is over: what they would
+  // build is about to go.
+  idle_steps_.clear();
+  if (idle_source_) g_source_remove(idle_source_);
+  idle_source_ = 0;
+}
+
+// One step a turn, at idle priority: X events, drawing and the web
+// processes' messages all go first, so a step never holds up the page.
+void GtkDesktop::WhenIdle(std::function<void()> step) {
+  idle_steps_.push_back(std::move(step));
+  if (!idle_source_) idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
+}
+
+gboolean GtkDesktop::RunIdleStep(gpointer data) {
+  auto* self = static_cast<GtkDesktop*>(data);
+  if (!self->idle_steps_.empty() && !self->quit_requested_) {
+    auto step = std::move(self->idle_steps_.front());
+    self->idle_steps_.pop_front();
+    Guarded(*self, step);
+    Trace("idle-step", {{"when", "idle"}});
+  }
+  if (!self->idle_steps_.empty() && !self->quit_requested_) return G_SOURCE_CONTINUE;
+  self->idle_source_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+void GtkDesktop::RunIdleStepsNow() {
+  while (!idle_steps_.empty() && !quit_requested_) {
+    auto step = std::move(idle_steps_.front());
+    idle_steps_.pop_front();
+    Guarded(*this, step);
+    Trace("idle-step", {{"when", "now"}});
+  }
 }
 
 void GtkDesktop::Terminate() {

@@ -1,6 +1,8 @@
 // The real desktop: GTK's main loop with an application-wide event filter
 // as the message hook, and the three windows as GTK windows.
 #pragma once
+#include <deque>
+#include <functional>
 #include <gtk/gtk.h>
 
 #include "app/desktop.h"
@@ -19,6 +21,8 @@ class GtkDesktop final : public Desktop {
 
   void SetMessageHook(MessageHook hook) override;
   void Run() override;
+  void WhenIdle(std::function<void()> step) override;
+  void RunIdleStepsNow() override;
   void Terminate() override;
   void DispatchMessage(const Message& msg) override;
   void Destroying() override;
@@ -42,6 +46,7 @@ class GtkDesktop final : public Desktop {
   };
 
   static void OnEvent(GdkEvent* event, gpointer self);
+  static gboolean RunIdleStep(gpointer self);
   // Offers msg to the hook; returns whether the hook handled it.
   bool Offer(const Message& msg);
 
@@ -51,6 +56,8 @@ class GtkDesktop final : public Desktop {
   GtkUrlCache url_cache_;
   posix::FlashPlayerCache flash_cache_;
   bool quit_requested_ = false;
+  std::deque<std::function<void()>> idle_steps_;
+  guint idle_source_ = 0;
   Offered* offered_ = nullptr;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;

@@ -9,8 +9,22 @@ void SimDesktop::SetMessageHook(MessageHook h) {
 
 void SimDesktop::Run() {
   journal.push_back("loop.run");
-  if (during_run) during_run();
+  if (!idle_busy) RunIdleSteps();
+  // A loop told to end by one of those steps takes no more events.
+  if (during_run && !terminated) during_run();
   journal.push_back("loop.end");
+}
+
+void SimDesktop::WhenIdle(std::function<void()> step) {
+  idle_steps.push_back(std::move(step));
+}
+
+void SimDesktop::RunIdleSteps() {
+  while (!idle_steps.empty() && !terminated) {
+    auto step = std::move(idle_steps.front());
+    idle_steps.pop_front();
+    Guarded(*this, step);
+  }
 }
 
 void SimDesktop::Terminate() {

@@ -2,6 +2,7 @@
 // memory, record what the core asks of them into one journal, and let a test
 // raise what a player or the system would do.
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ class SimDesktop final : public Desktop {
  public:
   // --- AppPlatform ---
   void SetMessageHook(MessageHook hook) override;
+  // Runs the steps asked for with WhenIdle, then during_run.
   void Run() override;
+  void WhenIdle(std::function<void()> step) override;
+  void RunIdleStepsNow() override { RunIdleSteps(); }
   void Terminate() override;
   void DispatchMessage(const Message& msg) override;
   void Destroying() override;
@@ -41,6 +45,9 @@ class SimDesktop final : public Desktop {
   // --- test side ---
   // Offers a message to the installed hook; returns whether it was handled.
   bool Dispatch(const Message& msg);
+  // Runs the steps waiting for an idle loop, in order, until none is left
+  // or the program was told to end.
+  void RunIdleSteps();
 
   std::vector<std::string> journal;
   SimNetbios netbios;  // no adapters unless a test adds some
@@ -50,6 +57,8 @@ class SimDesktop final : public Desktop {
   std::vector<std::string> exceptions;  // every exception box, in order
   MessageHook hook;
   std::function<void()> during_run;     // what happens while the loop runs
+  std::deque<std::function<void()>> idle_steps;  // asked for, not yet run
+  bool idle_busy = false;  // a loop that has no free moment: Run leaves the steps waiting
   std::function<void(const std::string& what)> fail_on_create;
   bool terminated = false;
   bool destroying = false;

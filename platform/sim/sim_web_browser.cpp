@@ -70,7 +70,8 @@ void SimWebBrowser::CompletePending() {
   pending.clear();
   has_document = true;
   if (events.OnNavigateComplete2) events.OnNavigateComplete2(location);
-  busy = false;
+  // A handler may have sent the browser on at once: it is loading again.
+  busy = !pending.empty();
   if (events.OnDownloadComplete) events.OnDownloadComplete();
   if (events.OnDocumentComplete) events.OnDocumentComplete(location);
 }

@@ -17,8 +17,8 @@ class StartupTest(DisplayTest):
         # Centred on a 1600x1000 screen, to the pixel of integer halving.
         self.assertEqual((x, y), ((root.width_in_pixels - 1134) // 2,
                                   (root.height_in_pixels - 691) // 2))
-        # Created during start-up, before the loop runs; the X server may
-        # hear of them a moment after the launcher's map.
+        # Built by the loop right after start-up, once the launcher's page
+        # is under way; the X server hears of them after the launcher's map.
         wait_for("the game window and the cache dialog",
                  lambda: {"game", "clean-cache"} <= set(l.windows()), timeout=5)
         self.assertFalse(l.mapped("game"))

@@ -246,6 +246,27 @@ TEST(NavigateComplete, TheFirstBlankPageGetsThePlaceholderOnce) {
   app.Run();
 }
 
+// A start page may lead straight to a game start: the game window must
+// exist once a page has arrived, even where the loop never had a free moment
+// to build it.
+TEST(NavigateComplete, TheGameWindowExistsOnceAPageHasArrived) {
+  SimDesktop d;
+  d.idle_busy = true;
+  Application app(d, 989);
+  d.during_run = [&] {
+    EXPECT_EQ(d.game, nullptr);
+    d.launcher->browser.CompletePending();
+    ASSERT_NE(d.game, nullptr);
+    // The portal's redirect to a game start is handed over.
+    NavigationRequest req;
+    req.url = "client://loadgame|http://h/game";
+    EXPECT_TRUE(d.launcher->browser.RaiseBeforeNavigate(req));
+    EXPECT_TRUE(d.game->visible);
+  };
+  app.Run();
+  EXPECT_EQ(d.shell.writes, 1);
+}
+
 TEST(NavigateComplete, AnotherAddressFirstLeavesThePlaceholderPending) {
   SimDesktop d;
   Application app(d, 989);

@@ -23,7 +23,10 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& j, const std::string& ent
   return it == j.end() ? -1 : it - j.begin();
 }
 
-TEST(Startup, CreatesTheWindowsInOrderAndTheLauncherFirstNavigatesBeforeTheOthersExist) {
+// The launcher's page is under way and its window shown before anything
+// else is built; the dialog and the game window follow from the running loop,
+// in that order, and before any page event can need them.
+TEST(Startup, TheLauncherNavigatesFirstAndTheLoopBuildsTheHiddenWindowsInOrder) {
   SimDesktop d;
   Application app(d, 989);
   EXPECT_EQ(app.Run(), 0);
@@ -37,14 +40,14 @@ TEST(Startup, CreatesTheWindowsInOrderAndTheLauncherFirstNavigatesBeforeTheOther
   const auto game_blank = IndexOf(j, "game.browser.navigate about:blank");
   const auto loop = IndexOf(j, "loop.run");
   ASSERT_GE(launcher, 0);
-  // FormCreate's work happens before the dialog and the game window exist.
   EXPECT_LT(launcher, hook);
   EXPECT_LT(hook, blank);
-  EXPECT_LT(blank, cache);
-  EXPECT_LT(shown, cache);
+  EXPECT_LT(blank, shown);
+  EXPECT_LT(shown, loop);
+  EXPECT_LT(loop, cache);
   EXPECT_LT(cache, game);
   EXPECT_LT(game, game_blank);
-  EXPECT_LT(game_blank, loop);
+  EXPECT_EQ(d.shell.writes, 1) << "the shortcut is placed once the loop runs";
 }
 
 TEST(Startup, LeavesOnlyTheLauncherVisibleWithTheInitialValues) {
@@ -92,10 +95,11 @@ TEST(Startup, AnExceptionDuringStartupIsShownAndTheProgramStillEndsWithZero) {
     const char* fail_at;
     bool std_exception;
     const char* shown;
+    bool loop;  // whether the loop ran: the launcher is built before it
   } cases[] = {
-      {"game", true, "no game window"},
-      {"cache", true, "no game window"},
-      {"launcher", false, ""},  // not an exception object: an empty message
+      {"game", true, "no game window", true},
+      {"cache", true, "no game window", true},
+      {"launcher", false, "", false},  // not an exception object: an empty message
   };
   for (const auto& c : cases) {
     SimDesktop d;
@@ -104,11 +108,19 @@ TEST(Startup, AnExceptionDuringStartupIsShownAndTheProgramStillEndsWithZero) {
       if (c.std_exception) throw std::runtime_error("no game window");
       throw 42;
     };
+    bool ran = false;
+    d.during_run = [&] { ran = true; };
     Application app(d, 989);
     EXPECT_EQ(app.Run(), 0) << c.fail_at;
     ASSERT_EQ(d.exceptions.size(), 1u) << c.fail_at;
     EXPECT_EQ(d.exceptions[0], c.shown);
-    EXPECT_EQ(IndexOf(d.journal, "loop.run"), -1) << "no loop after a failed start";
+    EXPECT_EQ(IndexOf(d.journal, "loop.run") >= 0, c.loop) << c.fail_at;
+    // A start that failed ends the program before anything else runs in it.
+    if (c.loop) {
+      EXPECT_TRUE(d.terminated) << c.fail_at;
+    }
+    EXPECT_FALSE(ran) << c.fail_at;
+    EXPECT_EQ(IndexOf(d.journal, "create game"), -1) << c.fail_at;
   }
 }
 
