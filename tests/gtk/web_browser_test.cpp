@@ -30,6 +30,8 @@ class TestApp final : public AppPlatform {
   void SetMessageHook(MessageHook) override {}
   void DispatchMessage(const Message&) override {}
   void Run() override {}
+  void WhenIdle(std::function<void()> step) override { step(); }
+  void RunIdleStepsNow() override {}
   void Terminate() override {}
   void Destroying() override {}
   void ShowException(const std::string& message) override {
