@@ -218,8 +218,11 @@ class Launcher:
             self.stderr.flush()
             with open(self.stderr.name, errors="replace") as f:
                 tail = f.read()[-1500:]
-            raise AssertionError("%s (launcher exit status %s)\n%s"
-                                 % (e, self.proc.poll(), tail)) from None
+            # Where the launcher got to: its last steps, the last first.
+            steps = "\n".join(json.dumps(ev, ensure_ascii=False)[:300]
+                               for ev in reversed(self.events()[-12:]))
+            raise AssertionError("%s (launcher exit status %s)\n%s\nlast trace lines:\n%s"
+                                 % (e, self.proc.poll(), tail, steps)) from None
 
     def sync(self, role="launcher", timeout=10.0):
         """Returns once the launcher has handled every X event that reached

@@ -52,6 +52,11 @@ class GameContextMenuTest(DisplayTest):
         l.wait_event("the events page in the game window", "document-complete",
                      lambda e: e["view"] == "game" and e["url"] == game)
         wait_for("the page's load report", lambda: any(b["ev"] == "load" for b in self.beacons()))
+        # The launcher gives the page the keyboard only when its document
+        # script is done, in the step that hands the title to the bar; a key
+        # pressed before that goes to the bare window, and its release alone
+        # would reach the page.
+        l.wait_event("the keyboard handed to the page", "game-title")
         x, y, w, h = l.geometry("game")
         self.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
 

@@ -169,8 +169,15 @@ class WaylandTest(DisplayTest):
         self.drag(x0 + sx, y0 + sy, 60, 40)
         fx, fy = FRAME
         self.drag(x0 + fx, y0 + fy, 60, 40)
-        moved = wait_for("the launcher to move",
-                         lambda: (o := self.launcher_origin()) and o != (x0, y0) and o, timeout=10)
+        # The output shows the move frame by frame: the place counts once two
+        # pictures in a row agree on it.
+        last = [None]
+
+        def settled():
+            o, before = self.launcher_origin(), last[0]
+            last[0] = o
+            return o and o == before and o != (x0, y0) and o
+        moved = wait_for("the launcher to move and stay", settled, timeout=10)
         self.assertEqual(moved, (x0 + 60, y0 + 40),
                          "only the press on the frame moved the window")
 
