@@ -25,6 +25,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
+import procs  # noqa: E402
 from procs import descendants, running  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -100,12 +101,7 @@ def stop_all(proc):
     with it.  A web process may outlive its program by seconds after the
     connection closes; it is ended rather than waited for."""
     family = descendants(proc.pid)
-    proc.terminate()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait(timeout=10)
+    procs.stop(proc)
     for sig in (signal.SIGTERM, signal.SIGKILL):
         deadline = time.monotonic() + 2
         while time.monotonic() < deadline and any(running(p) for p in family):

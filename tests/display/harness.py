@@ -17,6 +17,7 @@ import urllib.request
 from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
 from Xlib.ext import xtest
 
+import procs
 from procs import descendants, running
 from xserver import Xvfb
 
@@ -100,12 +101,7 @@ class Portal:
         urllib.request.urlopen(req, timeout=5).read()
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        procs.stop(self.proc)
 
 
 class Launcher:
@@ -297,12 +293,7 @@ class Launcher:
     def stop(self):
         family = self.descendants() if self.proc.returncode is None else []
         if self.proc.returncode is None and self.alive():
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+            procs.stop(self.proc)
         # Its web and network processes must be gone before another launcher
         # talks to the same portal.
         wait_for("the launcher's processes to end",

@@ -1,6 +1,7 @@
 """The processes under a program (its web, network and sandbox processes),
 for the display tests and the benchmarks."""
 import os
+import subprocess
 
 
 def descendants(pid):
@@ -31,3 +32,16 @@ def running(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except (OSError, IndexError):
         return False
+
+
+def stop(proc, timeout=10):
+    """Asks proc to end, and kills it if it has not within timeout seconds;
+    it is reaped either way, so no child is left behind as a zombie."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()

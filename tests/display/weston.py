@@ -10,6 +10,8 @@ import subprocess
 import tempfile
 import threading
 
+import procs
+
 INI = """[core]
 idle-time=0
 [shell]
@@ -80,11 +82,5 @@ class Weston:
         return out
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        procs.stop(self.proc)
         self._reader.join(timeout=5)

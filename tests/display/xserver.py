@@ -5,6 +5,8 @@ import subprocess
 
 from Xlib.support import unix_connect
 
+import procs
+
 _get_socket = unix_connect.get_socket
 
 
@@ -99,13 +101,7 @@ class Xvfb:
         return True
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        procs.stop(self.proc)
         try:
             os.unlink(self.lock)
         except FileNotFoundError:
