@@ -14,6 +14,7 @@ import time
 import unittest
 import urllib.request
 
+import Xlib.error
 from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
 from Xlib.ext import xtest
 
@@ -199,7 +200,11 @@ class Launcher:
 
     def mapped(self, role):
         w = self.windows().get(role)
-        return bool(w) and w.get_attributes().map_state == X.IsViewable
+        try:
+            return bool(w) and w.get_attributes().map_state == X.IsViewable
+        except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+            # Destroyed between the listing and the question: not mapped.
+            return False
 
     def geometry(self, role):
         w = self.window(role)

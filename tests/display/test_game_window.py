@@ -130,7 +130,8 @@ class GameWindowTest(DisplayTest):
         return sum(1 for row in rows for r, g, b in row if r > 200 and g > 200 and b > 170)
 
     def shown_button(self, name):
-        """Which of the pictures that may stand at the button's place shows."""
+        """Which of the pictures that may stand at the button's place shows,
+        or None while none does."""
         bx, by = self.button_point(name)
         shot = self.pixels(bx - 15, by - 15, 30, 30)
         best = None
@@ -141,8 +142,14 @@ class GameWindowTest(DisplayTest):
                            for a, b in zip(pa, pb))
                 if best is None or diff < best[0]:
                     best = (diff, kind)
-        self.assertLess(best[0], 30 * 30 * 3 * 4, "no button picture at %s's place" % name)
-        return best[1]
+        return best[1] if best[0] < 30 * 30 * 3 * 4 else None
+
+    def wait_button(self, name, picture):
+        """Waits for the button at name's place to show picture: the bar
+        repaints its buttons after the window takes its new size, so right
+        after a resize the old picture may still stand there."""
+        wait_for("the %s picture at %s's place" % (picture, name),
+                 lambda: self.shown_button(name) == picture, timeout=10)
 
     def wait_frame_drawn(self):
         """Returns once the game window has drawn a frame begun after this
@@ -170,14 +177,14 @@ class GameWindowTest(DisplayTest):
                            ((sw - w) // 2, (sh - h) // 2, w, h))
         wait_for("the page title in the bar", lambda: self.title_pixels() > 20)
         self.wait_page_fills_the_content("the game page drawn in the restored window")
-        self.assertEqual(self.shown_button("maximize"), "maximize")
+        self.wait_button("maximize", "maximize")
         self.assertFalse(l.mapped("launcher"), "the launcher hid itself for good")
         self.save_screenshot("game-restored.png")
 
         self.click(*self.button_point("maximize"))
         self.wait_geometry("the maximise button fills the work area", (0, 0, sw, sh))
         self.wait_page_fills_the_content("the game page refitted to the maximised window")
-        self.assertEqual(self.shown_button("restore"), "restore")
+        self.wait_button("restore", "restore")
         self.save_screenshot("game-maximized.png")
 
         before = self.geometry()
@@ -188,7 +195,7 @@ class GameWindowTest(DisplayTest):
         restored = ((sw - w) // 2, (sh - h) // 2, w, h)
         self.wait_geometry("the restore button goes back to 80 % centred", restored)
         self.wait_page_fills_the_content("the game page refitted to the restored window")
-        self.assertEqual(self.shown_button("maximize"), "maximize")
+        self.wait_button("maximize", "maximize")
 
         x, y = self.title_bar_point()
         self.xdo("mousemove", "--sync", x, y)
@@ -243,7 +250,7 @@ class GameWindowTest(DisplayTest):
         l.wait_event("the title handed to the bar", "game-title")
         self.wait_frame_drawn()
         self.assertEqual(self.title_pixels(), 0, "titlemode=hide leaves the bar without a title")
-        self.assertEqual(self.shown_button("restore"), "restore")
+        self.wait_button("restore", "restore")
         self.save_screenshot("game-options.png")
 
     def test_game_documents_lose_scroll_bars_and_border_and_titles_stay_plain(self):
