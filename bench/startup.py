@@ -27,6 +27,7 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display"))
 import procs  # noqa: E402
 from procs import descendants, running  # noqa: E402
+from xserver import Xvfb  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 PORT = 18989  # the demo table's portal
@@ -117,40 +118,12 @@ def stop_all(proc):
         time.sleep(0.02)
 
 
-class BenchXvfb:
-    """A private X server on a display number of the benchmarks' own
-    (300-399), one whose socket is not on the disk: the sandboxed web
-    process finds its server by the socket file alone, and on a machine
-    shared with test runs the first free numbers change hands quickly."""
-
-    def __init__(self, width=1600, height=1000):
-        for n in list(range(300 + os.getpid() % 100, 400)) + list(range(300, 300 + os.getpid() % 100)):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            r, w = os.pipe()
-            self.proc = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-displayfd", str(w), "-screen", "0",
-                 "%dx%dx24" % (width, height), "-nolisten", "tcp"], pass_fds=(w,),
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(w)
-            with os.fdopen(r) as f:
-                said = f.readline().strip()
-            if said == str(n):
-                self.display = ":" + said
-                return
-            self.proc.wait(timeout=10)
-        raise RuntimeError("no free display number for Xvfb")
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
-
-
 def fresh_session():
     """A new X server and an empty HOME for one run: what one program starts
     on a display (a D-Bus session, the accessibility bus) or leaves in its
     folders must not be found by the next.  Returns (xvfb, home, env)."""
-    xvfb = BenchXvfb()
+    # The display tests' own server: a display number no other run holds.
+    xvfb = Xvfb()
     home = tempfile.mkdtemp(prefix="zarvok-bench-")
     env = dict(os.environ, DISPLAY=xvfb.display, HOME=home, XDG_DATA_HOME=home + "/data",
                XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
