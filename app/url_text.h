@@ -8,6 +8,16 @@
 
 namespace zarvok {
 
+// The page every browser starts from and is sent back to when it must show
+// nothing.
+constexpr const char* kBlankPage = "about:blank";
+
+// Whether the narrow text holds the pattern anywhere; the navigation rules
+// and the game page's window options match this way.
+inline bool TextContains(const std::string& text, const char* pattern) {
+  return text.find(pattern) != std::string::npos;
+}
+
 std::string ToNarrowText(const std::string& wide);
 std::string FromNarrowText(const std::string& narrow);
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/url_text.h"
+
 namespace zarvok {
 
 TForm2::TForm2(Desktop& desktop, Forms& forms)
@@ -48,7 +50,7 @@ void TForm2::FormCreate() {
   view_->SetSize(s.width, s.height);
   view_->SetRestoreButtonVisible(false);
   WebBrowser1().SetVisible(false);
-  WebBrowser1().Navigate("about:blank");
+  WebBrowser1().Navigate(kBlankPage);
 }
 
 void TForm2::FormResize() {

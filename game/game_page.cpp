@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kMaximizeOption = "windowsize=max";
 constexpr const char* kHideTitleOption = "titlemode=hide";
-constexpr const char* kBlank = "about:blank";
 
 // The captions a portal may have set again arrive as narrow text in the
 // system's code page.  On Linux that code page is UTF-8, so these are the
@@ -26,10 +25,6 @@ constexpr NarrowCaption kNarrowCaptions[] = {
     {GameMenuItem::N1, "刷新"},     {GameMenuItem::N2, "隱藏/顯示"}, {GameMenuItem::N3, "清理快取"},
     {GameMenuItem::N6, "退出"},     {GameMenuItem::N7, "打開"},
 };
-
-bool Contains(const std::string& text, const char* pattern) {
-  return text.find(pattern) != std::string::npos;
-}
 
 // One run in the page for the document's reads and writes, in their order.
 // The scroll-bar part may throw (the root element has no style, say), which
@@ -68,7 +63,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 // trims blanks and drops tabs and line breaks before it looks, so an address
 // with any of those in front is refused rather than second-guessed.
 bool IsGameAddress(const std::string& url) {
-  return url == kBlank || StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+  return url == kBlankPage || StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
 void TForm2::InstallMessageFilter() {
@@ -100,8 +95,8 @@ void TForm2::ApplyWindowOptions(const std::string& url) {
     SetWindowMode(gwmMaximize);
     return;
   }
-  if (Contains(url, kMaximizeOption)) SetWindowMode(gwmMaximize);
-  if (Contains(url, kHideTitleOption)) view_->SetTitleVisible(false);
+  if (TextContains(url, kMaximizeOption)) SetWindowMode(gwmMaximize);
+  if (TextContains(url, kHideTitleOption)) view_->SetTitleVisible(false);
 }
 
 // An address that is not a game address leaves the window as it was: not
@@ -132,7 +127,7 @@ void TForm2::LoadGameUrl(std::int32_t channel, const std::string& url) {
 void TForm2::RefreshGame() {
   const std::string location = WebBrowser1().LocationURL();
   // The page may have gone somewhere the game window would not have loaded.
-  if (Contains(location, kBlank) || !IsGameAddress(location)) return;
+  if (TextContains(location, kBlankPage) || !IsGameAddress(location)) return;
   WebBrowser1().Navigate(location);
 }
 

@@ -3,6 +3,7 @@
 #include "app/channel_table.h"
 #include "app/channel_traits.h"
 #include "app/program_values.h"
+#include "app/url_text.h"
 
 namespace zarvok {
 
@@ -73,12 +74,12 @@ LauncherHit TForm1::WndProc(std::int16_t x, std::int16_t y) {
 
 void TForm1::FormCreate() {
   desktop_.SetMessageHook([this](const Message& m, bool& h) { AEMessage(m, h); });
-  WebBrowser1().Navigate("about:blank");
+  WebBrowser1().Navigate(kBlankPage);
   view_->SetTestControlsVisible(false);
   const ChannelTraits traits = TraitsOf(ChannelId);
   const ChannelProfile* profile = FindChannelProfile(ChannelId);
   if (traits.start_page == StartPage::TestControls) {
-    WebBrowser1().Navigate("about:blank");
+    WebBrowser1().Navigate(kBlankPage);
     view_->SetTestControlsVisible(true);
   } else if (profile) {
     std::string start = std::string(profile->LoginPage);

@@ -15,13 +15,8 @@ constexpr const char* kGameShortCode = "zarvok";
 constexpr const char* kClientMarker = "client=pc";
 constexpr const char* kGameSchemeMarker = "lient://loadgame|";
 constexpr const char* kOpenModeMarker = "openmode=1";
-constexpr const char* kBlank = "about:blank";
 // The game address follows a one-character scheme head and the marker.
 constexpr std::size_t kGameAddressStart = 19;
-
-bool Contains(const std::string& text, const char* pattern) {
-  return text.find(pattern) != std::string::npos;
-}
 
 // A game start whose address the game window would not load (a javascript:,
 // file: or data: address, or none at all) is dropped: handing it over
@@ -50,7 +45,7 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
   // Which of them a channel uses is its hand-off rule (app/channel_traits.cpp).
   const HandOffRule rule = TraitsOf(ChannelId).hand_off;
   if (rule == HandOffRule::GameShortCode) {
-    if (!Contains(text, kGameShortCode)) return;
+    if (!TextContains(text, kGameShortCode)) return;
     if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
     cancel = true;
@@ -60,19 +55,19 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     req.url = FromNarrowText(text);
     game->LoadGameNavigation(ChannelId, req);
   } else if (rule == HandOffRule::ClientMarker) {
-    if (!Contains(text, kClientMarker)) return;
+    if (!TextContains(text, kClientMarker)) return;
     if (Refused(FromNarrowText(text), cancel)) return;
     browser.Stop();
-    browser.Navigate(kBlank);
+    browser.Navigate(kBlankPage);
     cancel = true;
     GameHandedOff = true;
     game->View().Show();
     view_->Hide();
     req.url = FromNarrowText(text);
     game->LoadGameUrl(ChannelId, FromNarrowText(text));
-  } else if (Contains(text, kGameSchemeMarker)) {
+  } else if (TextContains(text, kGameSchemeMarker)) {
     if (Refused(FromNarrowText(FromCharacter(text, kGameAddressStart)), cancel)) return;
-    browser.Navigate(kBlank);
+    browser.Navigate(kBlankPage);
     browser.Stop();
     cancel = true;
     GameHandedOff = true;
@@ -80,11 +75,11 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
     game->View().Show();
     req.url = FromNarrowText(FromCharacter(text, kGameAddressStart));
     game->LoadGameNavigation(ChannelId, req);
-  } else if (Contains(text, kOpenModeMarker)) {
+  } else if (TextContains(text, kOpenModeMarker)) {
     if (Refused(FromNarrowText(text), cancel)) return;
     cancel = true;
     GameHandedOff = true;
-    browser.Navigate(kBlank);
+    browser.Navigate(kBlankPage);
     browser.Stop();
     view_->Hide();
     game->View().Show();
@@ -100,7 +95,7 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
   // a free moment to build it, it is built at once.
   if (!forms_.Form2) desktop_.RunIdleStepsNow();
   const std::string text = ToNarrowText(url);
-  if (FirstBlankPending && text == kBlank) {
+  if (FirstBlankPending && text == kBlankPage) {
     RunPageScript(
         "document.write('<p align=\"center\"><font color=\"#cccccc\">loading\u2026\u2026</font></p>')");
     RunPageScript("document.body.style.backgroundColor='#0e0905';");
@@ -112,14 +107,14 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
   if (!game) return;
   WebBrowser& browser = WebBrowser1();
   if (TraitsOf(ChannelId).hand_off == HandOffRule::GameShortCode) {
-    if (!Contains(text, kGameShortCode) || !IsGameAddress(FromNarrowText(text))) return;
+    if (!TextContains(text, kGameShortCode) || !IsGameAddress(FromNarrowText(text))) return;
     browser.Stop();
     view_->Hide();
     game->View().Show();
     game->LoadGameUrl(ChannelId, FromNarrowText(text));
-  } else if (Contains(text, kGameSchemeMarker)) {
+  } else if (TextContains(text, kGameSchemeMarker)) {
     if (!IsGameAddress(FromNarrowText(FromCharacter(text, kGameAddressStart)))) return;
-    browser.Navigate(kBlank);
+    browser.Navigate(kBlankPage);
     browser.Stop();
     view_->Hide();
     game->View().Show();
