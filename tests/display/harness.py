@@ -15,7 +15,7 @@ import unittest
 import urllib.request
 
 import Xlib.error
-from Xlib import X, Xatom, Xutil, display as xdisplay, protocol
+from Xlib import X, XK, Xatom, Xutil, display as xdisplay, protocol
 from Xlib.ext import xtest
 
 import procs
@@ -206,6 +206,32 @@ class Launcher:
             # Destroyed between the listing and the question: not mapped.
             return False
 
+    def wait_keyboard(self, role, timeout=10.0):
+        """Waits until keys reach the window.  They do when it, or a window
+        inside it, has the input focus, or when the focus is a window around
+        it (the root) or follows the pointer, and the pointer is on it.  A
+        window manager gives the focus on a click in its own time, and
+        until then moves it to a window of its own: keys sent meanwhile are
+        lost."""
+        w = self.window(role)
+        root = self.x.screen().root
+
+        def line(win):  # the window and those around it, up to the root
+            ids = []
+            while win:
+                ids.append(win.id)
+                if win.id == root.id:
+                    break
+                win = win.query_tree().parent
+            return ids
+
+        def reaches(focus):
+            if isinstance(focus, int):  # PointerRoot or None
+                return focus == X.PointerRoot
+            return w.id in line(focus) or focus.id in line(w)
+        wait_for("the keyboard at the %s window" % role,
+                 lambda: reaches(self.x.get_input_focus().focus), timeout)
+
     def geometry(self, role):
         w = self.window(role)
         g = w.get_geometry()
@@ -301,8 +327,12 @@ class Launcher:
             procs.stop(self.proc)
         # Its web and network processes must be gone before another launcher
         # talks to the same portal.
-        wait_for("the launcher's processes to end",
-                 lambda: not any(running(p) for p in family), timeout=15)
+        try:
+            wait_for("the launcher's processes to end",
+                     lambda: not any(running(p) for p in family), timeout=15)
+        except AssertionError as e:
+            raise AssertionError("%s: still running %s" % (e, procs.describe(
+                [p for p in family if running(p)]))) from None
         if not self.stderr.closed:
             self.stderr.close()
             try:
@@ -573,16 +603,60 @@ class DisplayTest(unittest.TestCase):
         args = [str(a) for a in args]
         if args[0] in ("mousemove", "mousedown", "mouseup", "click"):
             self._pointer(args)
+        elif args[0] in ("key", "type"):
+            self._keyboard(args)
         else:
             xdotool(self.xvfb.display, *args)
 
-    def _pointer(self, args):
+    def _input_display(self):
         if getattr(self, "_input", None) is None:
             self._input = xdisplay.Display(self.xvfb.display)
             self.addCleanup(self._input.close)
             if not self._input.query_extension("XTEST"):
                 raise unittest.SkipTest("no XTEST on the display")
-        x = self._input
+        return self._input
+
+    MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+
+    def _keyboard(self, args):
+        """Keys on the same connection as the pointer: the X server handles
+        one connection's requests in order, so a key typed after a click
+        reaches the window after the click, and typing is over before the
+        next click.  An xdotool process per command gave no such order: on
+        a loaded machine the last letters of an address could follow the
+        click on Go."""
+        x = self._input_display()
+        command = args[0]
+        rest = [a for a in args[1:] if a != "--clearmodifiers"]
+        if "--delay" in rest:
+            i = rest.index("--delay")
+            del rest[i:i + 2]
+        if command == "type":
+            strokes = [([], ord(c)) for c in rest[0]]  # Latin-1 keysyms are the characters
+        else:
+            strokes = []
+            for combo in rest:
+                *mods, key = combo.split("+")
+                keysym = XK.string_to_keysym(key)
+                strokes.append(([XK.string_to_keysym(self.MODIFIERS[m]) for m in mods], keysym))
+        shift = x.keysym_to_keycode(XK.XK_Shift_L)
+        for mods, keysym in strokes:
+            code = x.keysym_to_keycode(keysym)
+            if not code:
+                raise AssertionError("no key for keysym %#x in the server's keymap" % keysym)
+            held = [x.keysym_to_keycode(m) for m in mods]
+            if x.keycode_to_keysym(code, 0) != keysym and shift not in held:
+                held.append(shift)  # an upper-case letter or a shifted sign
+            for m in held:
+                xtest.fake_input(x, X.KeyPress, m)
+            xtest.fake_input(x, X.KeyPress, code)
+            xtest.fake_input(x, X.KeyRelease, code)
+            for m in reversed(held):
+                xtest.fake_input(x, X.KeyRelease, m)
+        x.sync()
+
+    def _pointer(self, args):
+        x = self._input_display()
         command, rest = args[0], [a for a in args[1:] if a != "--sync"]
         if command == "mousemove":
             tx, ty = int(rest[0]), int(rest[1])
@@ -622,6 +696,7 @@ class DisplayTest(unittest.TestCase):
         """Types an address into the test field and presses Go, as a tester does."""
         x, y, _, _ = self.launcher.geometry("launcher")
         self.click(x + self.EDIT1[0], y + self.EDIT1[1])
+        self.launcher.wait_keyboard("launcher")
         self.xdo("key", "--clearmodifiers", "ctrl+a")
         self.xdo("type", "--delay", "2", address)
         self.click(x + self.BUTTON1[0], y + self.BUTTON1[1])

@@ -34,6 +34,21 @@ def running(pid):
         return False
 
 
+def describe(pids):
+    """Each pid with its state and command line, for a failure's message."""
+    out = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmd = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:
+            continue
+        out.append("%d (%s) %s" % (pid, state, cmd[:120]))
+    return "; ".join(out) or "none"
+
+
 def stop(proc, timeout=10):
     """Asks proc to end, and kills it if it has not within timeout seconds;
     it is reaped either way, so no child is left behind as a zombie."""
