@@ -23,14 +23,6 @@ bool Contains(const std::string& text, const char* pattern) {
   return text.find(pattern) != std::string::npos;
 }
 
-// Whether some channel's rules could take the address for a game start:
-// more than the build channel's own rule does, never less.
-bool MayStartGame(const std::string& text) {
-  for (const char* marker : {kGameShortCode, kClientMarker, kGameSchemeMarker, kOpenModeMarker})
-    if (Contains(text, marker)) return true;
-  return false;
-}
-
 // A game start whose address the game window would not load (a javascript:,
 // file: or data: address, or none at all) is dropped: handing it over
 // would only leave the player in front of an empty game window, with the
@@ -44,13 +36,11 @@ bool Refused(const std::string& game_address, bool& cancel) {
 }  // namespace
 
 void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
-  const std::string text = ToNarrowText(req.url);
-  // The game window is built once the launcher's page has loaded.  A game
-  // start that comes sooner (a start page that sends a player still logged
-  // in straight on) has it built at once; other navigations need none.
-  if (!forms_.Form2 && MayStartGame(text)) desktop_.RunIdleStepsNow();
   TForm2* game = forms_.Form2;
+  // The start-up navigations run before the game window exists; none of
+  // them can be a game start, and there is nowhere to hand one to.
   if (!game) return;
+  const std::string text = ToNarrowText(req.url);
   WebBrowser& browser = WebBrowser1();
 
   // The four hand-offs look alike but differ in the order of their steps
@@ -104,6 +94,11 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
 }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+  // A page has arrived, and from here on a page may start a game (a start
+  // page that sends a player still logged in straight on): the game window
+  // must exist.  It nearly always does by now; if the loop has not yet had
+  // a free moment to build it, it is built at once.
+  if (!forms_.Form2) desktop_.RunIdleStepsNow();
   const std::string text = ToNarrowText(url);
   if (FirstBlankPending && text == kBlank) {
     RunPageScript(
@@ -113,9 +108,6 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     FirstBlankPending = false;
     return;
   }
-  // As before navigating: a game start that arrives before the game window
-  // was built has it built at once.
-  if (!forms_.Form2 && MayStartGame(text)) desktop_.RunIdleStepsNow();
   TForm2* game = forms_.Form2;
   if (!game) return;
   WebBrowser& browser = WebBrowser1();

@@ -19,9 +19,6 @@ class GtkLauncherView final : public LauncherView {
 
   WebBrowser& Browser() override { return *browser_; }
   WebKitWebView* web_view() const { return browser_->view(); }
-  // Told each time the launcher's page has finished loading with nothing
-  // more asked of its browser.
-  void OnPageLoaded(std::function<void()> loaded) { browser_->on_page_loaded = std::move(loaded); }
   void Show() override;
   void Hide() override;
   bool Visible() const override;

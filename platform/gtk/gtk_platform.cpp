@@ -13,11 +13,6 @@
 namespace zarvok::gtk {
 namespace {
 
-// Seconds: longer than the launcher's page took to load on the busiest
-// machine measured (12 s at a load average of 20 on two cores), so that
-// only a portal that does not answer reaches it.
-constexpr guint kIdleStepsLatest = 15;
-
 // GDK key values to the virtual-key codes the hooks speak.
 std::uint32_t VirtualKey(guint keyval) {
   const guint k = gdk_keyval_to_upper(keyval);
@@ -65,7 +60,6 @@ GtkDesktop::GtkDesktop(const std::string& app_id)
 
 GtkDesktop::~GtkDesktop() {
   if (idle_source_) g_source_remove(idle_source_);
-  if (idle_release_timer_) g_source_remove(idle_release_timer_);
   if (game_window_)
     g_object_remove_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
@@ -149,31 +143,13 @@ void GtkDesktop::Run() {
   idle_steps_.clear();
   if (idle_source_) g_source_remove(idle_source_);
   idle_source_ = 0;
-  if (idle_release_timer_) g_source_remove(idle_release_timer_);
-  idle_release_timer_ = 0;
 }
 
 // One step a turn, at idle priority: X events, drawing and the web
 // processes' messages all go first, so a step never holds up the page.
-// The steps start only once the launcher's page has loaded.  While its web
-// process starts and the page loads, the loop is mostly idle, waiting, yet
-// the machine is not: the web process needs the cores, and the game
-// window's own view would have that process set up a second page before
-// the launcher's.  A page that arrives before, and could start a game,
-// has the steps run at once (RunIdleStepsNow).
 void GtkDesktop::WhenIdle(std::function<void()> step) {
   idle_steps_.push_back(std::move(step));
-  if (!idle_steps_held_ && !idle_source_)
-    idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
-}
-
-void GtkDesktop::ReleaseIdleSteps() {
-  if (idle_release_timer_) g_source_remove(idle_release_timer_);
-  idle_release_timer_ = 0;
-  if (!idle_steps_held_) return;
-  idle_steps_held_ = false;
-  if (!idle_steps_.empty() && !idle_source_)
-    idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
+  if (!idle_source_) idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
 }
 
 gboolean GtkDesktop::RunIdleStep(gpointer data) {
@@ -230,16 +206,6 @@ Rect GtkDesktop::WorkArea() {
 std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
   auto v = std::make_unique<GtkLauncherView>(*this);
   first_view_ = v->web_view();
-  v->OnPageLoaded([this] { ReleaseIdleSteps(); });
-  // A portal that never answers must not keep the hidden windows and the
-  // shortcut from being made.
-  if (!idle_release_timer_)
-    idle_release_timer_ = g_timeout_add_seconds(kIdleStepsLatest, +[](gpointer d) -> gboolean {
-      auto* self = static_cast<GtkDesktop*>(d);
-      self->idle_release_timer_ = 0;
-      self->ReleaseIdleSteps();
-      return G_SOURCE_REMOVE;
-    }, this);
   return v;
 }
 

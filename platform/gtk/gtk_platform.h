@@ -47,8 +47,6 @@ class GtkDesktop final : public Desktop {
 
   static void OnEvent(GdkEvent* event, gpointer self);
   static gboolean RunIdleStep(gpointer self);
-  // From here on the idle steps run whenever the loop is free.
-  void ReleaseIdleSteps();
   // Offers msg to the hook; returns whether the hook handled it.
   bool Offer(const Message& msg);
 
@@ -60,10 +58,6 @@ class GtkDesktop final : public Desktop {
   bool quit_requested_ = false;
   std::deque<std::function<void()>> idle_steps_;
   guint idle_source_ = 0;
-  // Idle steps wait for the launcher's page (or, should it never load, for
-  // this timer): see WhenIdle.
-  bool idle_steps_held_ = true;
-  guint idle_release_timer_ = 0;
   Offered* offered_ = nullptr;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;

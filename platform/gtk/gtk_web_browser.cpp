@@ -219,7 +219,6 @@ void GtkWebBrowser::Carry(const NavigationStep& step, const std::string& engine_
     Guarded(app_, [&] {
       if (events.OnDocumentComplete) events.OnDocumentComplete(engine_url);
     });
-    if (on_page_loaded && !navigation_.Outstanding()) Guarded(app_, on_page_loaded);
   }
   if (step.settled) Settle();
   if (step.load) {

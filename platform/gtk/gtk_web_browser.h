@@ -46,9 +46,6 @@ class GtkWebBrowser final : public WebBrowser {
   // cancelled, the web process goes.  Set once, by the window that shows
   // the browser.
   std::function<void()> on_settled;
-  // Told when a page has finished loading and no navigation asked of this
-  // browser is still on its way: the page the player waits for is there.
-  std::function<void()> on_page_loaded;
   // Whether the navigation asked of this browser last is still on its way.
   bool NavigationPending() const { return navigation_.Outstanding(); }
 

@@ -246,42 +246,25 @@ TEST(NavigateComplete, TheFirstBlankPageGetsThePlaceholderOnce) {
   app.Run();
 }
 
-// A start page may lead straight to a game start, before the loop has had a
-// free moment to build the game window: the game start builds it, and is
-// handed over.  Until then, pages that start no game leave it unbuilt, so
-// that building it never holds up the page the player waits for.
-TEST(NavigateComplete, AGameStartBeforeTheLoopWasFreeBuildsTheGameWindow) {
-  const struct {
-    const char* why;
-    bool by_navigation;  // asked for by the page, else a page that arrived
-  } kCases[] = {
-      {"the portal's redirect to a game start", true},
-      {"a game start address that arrived as a page", false},
+// A start page may lead straight to a game start: the game window must
+// exist once a page has arrived, even where the loop never had a free moment
+// to build it.
+TEST(NavigateComplete, TheGameWindowExistsOnceAPageHasArrived) {
+  SimDesktop d;
+  d.idle_busy = true;
+  Application app(d, 989);
+  d.during_run = [&] {
+    EXPECT_EQ(d.game, nullptr);
+    d.launcher->browser.CompletePending();
+    ASSERT_NE(d.game, nullptr);
+    // The portal's redirect to a game start is handed over.
+    NavigationRequest req;
+    req.url = "client://loadgame|http://h/game";
+    EXPECT_TRUE(d.launcher->browser.RaiseBeforeNavigate(req));
+    EXPECT_TRUE(d.game->visible);
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.why);
-    SimDesktop d;
-    d.idle_busy = true;
-    Application app(d, 989);
-    d.during_run = [&] {
-      auto& b = d.launcher->browser;
-      b.CompletePending();  // the start page
-      EXPECT_EQ(d.game, nullptr);
-      if (c.by_navigation) {
-        NavigationRequest req;
-        req.url = "client://loadgame|http://h/game";
-        EXPECT_TRUE(b.RaiseBeforeNavigate(req));
-      } else {
-        b.pending = "client://loadgame|http://h/game";
-        b.CompletePending();
-      }
-      ASSERT_NE(d.game, nullptr);
-      EXPECT_TRUE(d.game->visible);
-      EXPECT_FALSE(d.launcher->visible);
-    };
-    app.Run();
-    EXPECT_EQ(d.shell.writes, 1);
-  }
+  app.Run();
+  EXPECT_EQ(d.shell.writes, 1);
 }
 
 TEST(NavigateComplete, AnotherAddressFirstLeavesThePlaceholderPending) {
