@@ -5,7 +5,27 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+
+namespace {
+
+// The launcher's event trace format, for the start-up timeline: when
+// ZARVOK_EVENT_TRACE names a file, the moments main() starts and the page
+// is asked for.  One getenv otherwise.
+void Mark(const char* event, const char* url = nullptr) {
+  static const char* path = g_getenv("ZARVOK_EVENT_TRACE");
+  if (!path || !*path) return;
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "{\"event\":\"%s\",\"ms\":%lld,\"view\":\"launcher\",\"url\":\"%s\"}\n", event,
+                 static_cast<long long>(g_get_monotonic_time() / 1000), url ? url : "");
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  Mark("start");
   gtk_init(&argc, &argv);
   if (argc < 2) return 2;
   // The same guard as the launcher's: the sandbox aborts without this folder
@@ -20,6 +40,7 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_context(context);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  Mark("navigate", argv[1]);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);
   gtk_main();

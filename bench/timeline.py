@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Where the launcher's start-up time goes: milestones of one start, in ms
-after exec, from its event trace and the demo portal's request log, with
-the floor's login request and beacon beside them.  Medians over the runs;
-the two programs alternate.
+after exec, from its event trace, the start of the engine's helper
+processes and the demo portal's request log, with the floor's own marks
+(main(), its one navigation, its helpers, request and beacon) beside them.
+Medians over the runs; the programs alternate.
 
-  /usr/bin/python3 bench/timeline.py [--runs 5] [--build-dir build-bench]
+  /usr/bin/python3 bench/timeline.py [--runs 5] [--build-dir build-bench] [--before OTHER]
 
 A private Xvfb per run; traffic stays on 127.0.0.1.
 """
@@ -17,8 +18,28 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from startup import (PAGE, Program, bench_args, build, end_session, fresh_session,  # noqa: E402
                      portal_get, start_portal)
+from procs import descendants  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
+# The engine's helper processes, by the name the kernel keeps (15 characters).
+HELPERS = {"WebKitWebProces": "web process started", "WebKitNetworkPr": "network process started",
+           "bwrap": "first sandbox started"}
+
+
+def helper_starts(pid, marks, start):
+    """Records when each kind of helper process under pid first started
+    (to the kernel's clock tick)."""
+    for child in descendants(pid):
+        try:
+            with open("/proc/%d/stat" % child) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat.split("(", 1)[1].rsplit(")", 1)[0]
+        if name in HELPERS:
+            at = int(stat.rsplit(")", 1)[1].split()[19]) * 1000.0 / TICK - start
+            key = HELPERS[name]
+            marks[key] = min(marks.get(key, at), at)
 
 
 def started_ms(pid):
@@ -31,11 +52,10 @@ def now_ms():
     return time.clock_gettime(time.CLOCK_MONOTONIC) * 1000.0
 
 
-def one_run(argv, traced):
+def one_run(argv):
     xvfb, home, env = fresh_session()
     trace = os.path.join(home, "trace.jsonl")
-    if traced:
-        env["ZARVOK_EVENT_TRACE"] = trace
+    env["ZARVOK_EVENT_TRACE"] = trace
     portal_get("/__reset", "POST")
     # The portal stamps requests with wall-clock time; the trace with the
     # monotonic clock.  One reading of both ties them together.
@@ -54,11 +74,15 @@ def one_run(argv, traced):
                     marks["GET /login"] = at
                 if q["path"].startswith("/beacon?page=login"):
                     marks["beacon"] = at
+            helper_starts(program.proc.pid, marks, start)
             time.sleep(0.005)
-        if traced:
+        if os.path.exists(trace):
             with open(trace) as f:
                 for line in f:
                     e = json.loads(line)
+                    if e["event"] == "start":
+                        marks["main()"] = e["ms"] - start
+                        continue
                     if e["event"] == "idle-step":
                         marks["idle steps done (%s)" % e["when"]] = e["ms"] - start
                         continue
@@ -76,14 +100,16 @@ def one_run(argv, traced):
 def main():
     args = bench_args()
     build(args.build_dir)
-    programs = {"launcher": ([os.path.join(args.build_dir, "zarvok-launcher")], True),
-                "floor": ([os.path.join(args.build_dir, "bench-minimal-view"), PAGE], False)}
+    programs = {"launcher": [os.path.join(args.build_dir, "zarvok-launcher")],
+                "floor": [os.path.join(args.build_dir, "bench-minimal-view"), PAGE]}
+    if args.before:
+        programs["before"] = [os.path.abspath(args.before)]
     portal = start_portal()
     runs = {k: [] for k in programs}
     try:
         for _ in range(args.runs):
-            for k, (argv, traced) in programs.items():
-                runs[k].append(one_run(argv, traced))
+            for k, argv in programs.items():
+                runs[k].append(one_run(argv))
     finally:
         portal.terminate()
         portal.wait()
