@@ -5,15 +5,18 @@ in the floor (bench/minimal_view.cpp), whose F5 makes the same engine call.
 
 The launcher (channel 989 with the demo table) hands the demo game page over
 to its game window; the floor loads that page itself.  Each round presses F5
-and waits for the reloaded page's load beacon.  The report gives the PSS and
-the USS (memory no other process shares) of the program's whole tree after
-the first load and after 500 and 2,000 reloads (settled for a second each),
-the growth between the last two, and the same for each process of the tree
-(the program's own, the web and network processes, the sandbox helpers), so
-that it shows where memory grows.
+and waits for the reloaded page's load beacon.  Memory is read a second after
+a load: after the first, at reload 500 and every 100 reloads from there to
+2,000.  The report gives the PSS and the USS (memory no other process shares)
+of the program's whole tree after the first load, at 500 and at 2,000, the
+growth between the last two, read off those two and fitted through every
+reading between them, and the same for each process of the tree (the
+program's own, the web and network processes, the sandbox helpers), so that
+it shows where memory grows.
 
-  /usr/bin/python3 bench/reload.py [--reloads 2000] [--program launcher|floor|both]
-                                   [--runs 1] [--build-dir build-bench]
+  /usr/bin/python3 bench/reload.py [--reloads 2000] [--checkpoint 500] [--every 100]
+                                   [--program launcher|floor|both] [--runs 1]
+                                   [--build-dir build-bench]
 
 With both, the programs alternate: each run is the launcher's rounds, then
 the floor's.  One Xvfb per program run, one portal on 127.0.0.1; the rounds
@@ -102,9 +105,11 @@ def settled_memory(pid):
     return out
 
 
-def reload_rounds(argv, role, reloads, checkpoint, login_href=None):
+def reload_rounds(argv, role, reloads, checkpoint, every, login_href=None):
     """Starts argv on a new display, waits for the game page, presses F5
-    reloads times; returns ({round: memory}, seconds the rounds took)."""
+    reloads times; returns ({round: memory}, seconds the rounds took), memory
+    taken after the first load, at the checkpoint and every so many reloads
+    after it."""
     xvfb, home, env = fresh_session()
     program = None
     try:
@@ -135,7 +140,7 @@ def reload_rounds(argv, role, reloads, checkpoint, login_href=None):
             portal_get("/__reset", "POST")  # keeps the request log, and each poll, short
             subprocess.run(["xdotool", "key", "F5"], env=env, check=True)
             wait_beacon(program, "reload %d never loaded" % n)
-            if n in (checkpoint, reloads):
+            if n == reloads or (n >= checkpoint and (n - checkpoint) % every == 0):
                 marks[n] = settled_memory(program.proc.pid)
         return marks, time.monotonic() - started
     finally:
@@ -148,38 +153,62 @@ def mib(kib):
     return kib / 1024.0
 
 
+def fitted_growth(points, span):
+    """The least-squares line through (round, KiB) points, as its rise over
+    span rounds in MiB: unlike two readings, it does not hang on where the
+    engine's garbage collector happened to be at either of them."""
+    n = len(points)
+    if n < 3:
+        return float("nan")
+    mx = sum(x for x, _ in points) / n
+    my = sum(y for _, y in points) / n
+    sxx = sum((x - mx) ** 2 for x, _ in points)
+    return mib(span * sum((x - mx) * (y - my) for x, y in points) / sxx)
+
+
 def report(what, marks, took, checkpoint, reloads):
+    shown = (0, checkpoint, reloads)
+    span = reloads - checkpoint
+    later = [n for n in marks if n >= checkpoint]
     total = {n: (sum(v[0] for v in m.values()), sum(v[1] for v in m.values()))
              for n, m in marks.items()}
-    for n, (pss, uss) in total.items():
+    for n in shown:
+        pss, uss = total[n]
         print("%-8s after %5d reloads  PSS %7.1f MiB  USS %7.1f MiB"
               % (what, n, mib(pss), mib(uss)))
     a, b = total[checkpoint], total[reloads]
-    print("%-8s %d reloads in %.0f s; growth from reload %d to %d: PSS %+.1f MiB, USS %+.1f MiB"
-          % (what, reloads, took, checkpoint, reloads, mib(b[0] - a[0]), mib(b[1] - a[1])))
-    # Each process by itself: a process missing at a mark (started or ended
-    # between) shows as 0 there.
+    print("%-8s %d reloads in %.0f s; growth from reload %d to %d: PSS %+.1f MiB, USS %+.1f MiB;"
+          " fitted over %d readings: PSS %+.1f MiB, USS %+.1f MiB"
+          % (what, reloads, took, checkpoint, reloads, mib(b[0] - a[0]), mib(b[1] - a[1]),
+             len(later), fitted_growth([(n, total[n][0]) for n in later], span),
+             fitted_growth([(n, total[n][1]) for n in later], span)))
+    # Each process by itself: a process missing at a reading (started or
+    # ended between) counts 0 there.
     keys = sorted(set().union(*marks.values()), key=lambda k: (k[0] != "ui", k[0], k[1]))
-    print("%-8s   %-26s %s  growth %d-%d (PSS/USS)"
-          % (what, "process", "  ".join("PSS/USS @%-5d" % n for n in marks), checkpoint, reloads))
+    print("%-8s   %-26s %s  growth %d-%d   fitted (PSS/USS MiB)"
+          % (what, "process", "  ".join("PSS/USS @%-5d" % n for n in shown), checkpoint, reloads))
     for k in keys:
-        cells = [marks[n].get(k, (0, 0)) for n in marks]
+        cells = [marks[n].get(k, (0, 0)) for n in shown]
         a, b = marks[checkpoint].get(k, (0, 0)), marks[reloads].get(k, (0, 0))
-        print("%-8s   %-26s %s  %+6.1f/%+6.1f MiB"
+        fit = [fitted_growth([(n, marks[n].get(k, (0, 0))[i]) for n in later], span)
+               for i in (0, 1)]
+        print("%-8s   %-26s %s  %+6.1f/%+6.1f  %+6.1f/%+6.1f"
               % (what, "%s %d" % k, "  ".join("%6.1f/%6.1f" % (mib(c[0]), mib(c[1])) for c in cells),
-                 mib(b[0] - a[0]), mib(b[1] - a[1])))
+                 mib(b[0] - a[0]), mib(b[1] - a[1]), fit[0], fit[1]))
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--reloads", type=int, default=2000)
     ap.add_argument("--checkpoint", type=int, default=500)
+    ap.add_argument("--every", type=int, default=100,
+                    help="reloads between readings after the checkpoint, for the fitted growth")
     ap.add_argument("--program", choices=("launcher", "floor", "both"), default="both")
     ap.add_argument("--runs", type=int, default=1, help="runs of each program")
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     args = ap.parse_args()
-    if not 0 < args.checkpoint < args.reloads:
-        ap.error("--checkpoint must lie between 0 and --reloads")
+    if not 0 < args.checkpoint < args.reloads or args.every < 1:
+        ap.error("--checkpoint must lie between 0 and --reloads, --every above 0")
     build(args.build_dir)
     programs = {
         "launcher": ([os.path.join(args.build_dir, "zarvok-launcher")], "game",
@@ -192,7 +221,8 @@ def main():
         for run in range(1, args.runs + 1):
             for what in chosen:
                 argv, role, href = programs[what]
-                marks, took = reload_rounds(argv, role, args.reloads, args.checkpoint, href)
+                marks, took = reload_rounds(argv, role, args.reloads, args.checkpoint, args.every,
+                                            href)
                 if args.runs > 1:
                     print("run %d" % run)
                 report(what, marks, took, args.checkpoint, args.reloads)
