@@ -182,6 +182,8 @@ def report(what, marks, took, checkpoint, reloads):
           % (what, reloads, took, checkpoint, reloads, mib(b[0] - a[0]), mib(b[1] - a[1]),
              len(later), fitted_growth([(n, total[n][0]) for n in later], span),
              fitted_growth([(n, total[n][1]) for n in later], span)))
+    print("%-8s readings, USS of the tree (MiB): %s"
+          % (what, " ".join("%d:%.0f" % (n, mib(total[n][1])) for n in later)))
     # Each process by itself: a process missing at a reading (started or
     # ended between) counts 0 there.
     keys = sorted(set().union(*marks.values()), key=lambda k: (k[0] != "ui", k[0], k[1]))
