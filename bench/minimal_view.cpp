@@ -1,7 +1,9 @@
 // The floor for any launcher on this engine: one window, one web view, one
 // page, nothing else.  It runs the web process in the same sandbox as the
 // launcher, so that the two are compared like with like.  Takes the address
-// to load as its only argument.
+// to load as its only argument.  F5 reloads the page the way the launcher's
+// game window does: a new load of the current address, not the engine's
+// reload, so that a reload benchmark asks the same of both.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -22,6 +24,17 @@ void Mark(const char* event, const char* url = nullptr) {
   }
 }
 
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer view) {
+  if (event->keyval != GDK_KEY_F5) return FALSE;
+  WebKitWebView* web_view = WEBKIT_WEB_VIEW(view);
+  const gchar* uri = webkit_web_view_get_uri(web_view);
+  // Copied first: the view's address changes as the load starts.
+  gchar* again = g_strdup(uri);
+  if (again) webkit_web_view_load_uri(web_view, again);
+  g_free(again);
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +52,8 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1134, 691);
   GtkWidget* view = webkit_web_view_new_with_context(context);
   gtk_container_add(GTK_CONTAINER(window), view);
+  // The window sees a key before the view does.
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   Mark("navigate", argv[1]);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);

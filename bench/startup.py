@@ -17,6 +17,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -85,6 +86,18 @@ def uss_kib(pids):
 
 def start_portal():
     """The demo portal on the demo table's port, once it answers."""
+    # Another run's portal on the port would answer in this one's place, with
+    # pages and a request log that are not this run's.
+    probe = socket.socket()
+    # Connections a run before this one closed do not count: only a listener.
+    probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        probe.bind(("127.0.0.1", PORT))
+    except OSError:
+        raise RuntimeError("127.0.0.1:%d is taken: run the benchmark in a network namespace of "
+                           "its own (unshare --net)" % PORT) from None
+    finally:
+        probe.close()
     portal = subprocess.Popen([sys.executable, os.path.join(ROOT, "portal", "demo_portal.py"),
                                "--port", str(PORT), "--quiet"])
     for _ in range(100):

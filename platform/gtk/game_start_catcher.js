@@ -146,7 +146,7 @@
     forward('frame', src);
   }
 
-  new MutationObserver(function (records) {
+  const frames = new MutationObserver(function (records) {
     for (const r of records) {
       if (r.type === 'attributes') {
         checkFrame(r.target);
@@ -158,5 +158,13 @@
         if (n.querySelectorAll) n.querySelectorAll('iframe[src], frame[src]').forEach(checkFrame);
       }
     }
-  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['src'] });
+  });
+  const watchFrames = () => frames.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['src'] });
+  watchFrames();
+  // An observer still connected when the page is left keeps memory of the
+  // web process's that no collection frees, on every load: a game page
+  // reloaded for hours piled it up.  A page kept for going back is watched
+  // again when it returns.
+  window.addEventListener('pagehide', function () { frames.disconnect(); }, false);
+  window.addEventListener('pageshow', function (e) { if (e.persisted) watchFrames(); }, false);
 })();

@@ -283,6 +283,44 @@ TEST_F(WebBrowserTest, CatcherForwardsRejectedAddresses) {
   EXPECT_EQ(seen[0].url, "client://last");
 }
 
+// The catcher's watch on frames ends when its page is left: an observer
+// still connected then keeps memory of the web process's on every load.  A
+// page kept for going back is watched again when shown.  The page events
+// are sent by script here; the engine sends the same ones.
+TEST_F(WebBrowserTest, CatcherWatchesFramesOnlyWhileItsPageIsShown) {
+  const std::string game = "client://loadgame|" + server.Url("/game?id=7");
+  server.Page("/frames", "<body>frames</body>");
+  Shown portal(app, "launcher");
+  int caught = 0;
+  portal.browser.events.OnBeforeNavigate2 = [&](NavigationRequest& req, bool&) {
+    if (!req.native && req.url == game) ++caught;  // the catcher's, not the engine's
+  };
+  ASSERT_TRUE(portal.Load(server.Url("/frames")));
+  const std::string add_frame =
+      "{ const f = document.createElement('iframe'); f.setAttribute('src', '" + game +
+      "'); document.body.appendChild(f); }";
+  struct {
+    const char* why;
+    const char* event;  // sent to the window before the frame is added
+    int caught;
+  } rows[] = {
+      {"a page being shown", "", 1},
+      {"a page being left", "dispatchEvent(new PageTransitionEvent('pagehide'))", 0},
+      {"a page left and kept, shown again",
+       "dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}))", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    caught = 0;
+    portal.Run(row.event);
+    portal.Run(add_frame);
+    // The observer reports after the script; a script run after that ends
+    // once its message, if any, has come.
+    portal.Run("0");
+    EXPECT_EQ(caught, row.caught);
+  }
+}
+
 // The web processes this test process started, found through /proc.
 std::vector<pid_t> OurWebProcesses() {
   std::vector<pid_t> found;
