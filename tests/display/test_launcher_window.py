@@ -238,8 +238,11 @@ class LauncherWindowTest(DisplayTest):
                         lambda: (lambda b: set(range(1, upto + 1)) <= numbers(b) and b)(beacons()))
         self.assertTrue(any("ev=keydown" in b and "key=n" in b and "ctrl=0" in b for b in seen),
                         seen)
-        self.assertFalse([b for b in seen if "ctrl=1" in b and "key=n" in b.lower()], seen)
-        # Only presses are held back: the page may see the release.
+        # Only presses are held back, of keys as of buttons: the page may see
+        # the release of N while Ctrl is still down, as a player's fingers
+        # usually lift it.
+        self.assertFalse([b for b in seen if "ev=keydown" in b and "ctrl=1" in b
+                          and "key=n" in b.lower()], seen)
         self.assertFalse([b for b in seen if "ev=mousedown" in b and "button=2" in b], seen)
         self.assertTrue(l.mapped("launcher"), "nothing opened or closed instead")
 
