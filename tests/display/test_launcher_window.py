@@ -349,6 +349,12 @@ class LauncherWindowTest(DisplayTest):
         l.wait_event("the default address", "navigate",
                      lambda e: e["view"] == "launcher"
                      and e["url"] == "http://127.0.0.1:18989/login?ch=0")
+        # Its load ends (nothing serves that port here) and the keyboard moves
+        # to the page then; typing before that could land on the page.
+        wait_for("the default address's load to end",
+                 lambda: [e for e in l.events() if e.get("view") == "launcher"
+                          and e["event"] in ("load-failed", "document-complete")
+                          and "18989" in e.get("url", "")])
         # A typed address.
         self.open_in_launcher(self.portal.url("/t/beacon-page?typed=1"))
         self.portal.wait_request("the typed address", lambda q: q["path"] == "/t/beacon-page?typed=1")
