@@ -692,9 +692,11 @@ class DisplayTest(unittest.TestCase):
     BUTTON1 = (492 + 46, 582 + 12)
     BROWSER = (370, 195, 675, 360)
 
-    def open_in_launcher(self, address):
-        """Types an address into the test field and presses Go, as a tester does."""
-        x, y, _, _ = self.launcher.geometry("launcher")
+    def open_in_launcher(self, address, origin=None):
+        """Types an address into the test field and presses Go, as a tester
+        does; origin is the window's corner where the window manager's word
+        on it is not the X geometry's."""
+        x, y = origin or self.launcher.geometry("launcher")[:2]
         self.click(x + self.EDIT1[0], y + self.EDIT1[1])
         self.launcher.wait_keyboard("launcher")
         self.xdo("key", "--clearmodifiers", "ctrl+a")

@@ -210,10 +210,7 @@ class WaylandTest(DisplayTest):
         """The game window takes its size from the window manager's last
         word, and its page fills it to the bottom-right corner."""
         url = self.portal.url("/game?server=2&ch=0")
-        self.click(x0 + self.EDIT1[0], y0 + self.EDIT1[1])
-        self.xdo("key", "--clearmodifiers", "ctrl+a")
-        self.xdo("type", "--delay", "2", "client://loadgame|" + url)
-        self.click(x0 + self.BUTTON1[0], y0 + self.BUTTON1[1])
+        self.open_in_launcher("client://loadgame|" + url, origin=(x0, y0))
         l = self.launcher
         l.wait_mapped("game")
         l.wait_event("the game page", "document-complete",
