@@ -109,6 +109,22 @@ NavigationStep NavigationState::Failed() {
   return step;
 }
 
+// A script on the page that is shown (document.write, document.open) aborts
+// a navigation that the engine has been handed but has not started: the
+// page's own navigations are ended when its document is opened anew.  The
+// engine runs what it is handed in order, so the navigation asked again
+// right behind the script is taken after it, without waiting for the
+// script's reply.  Before any page there is nothing for a script to run in.
+NavigationStep NavigationState::ScriptSent() {
+  NavigationStep step;
+  if (!outstanding_ || phase_ == Phase::kStarted || resumed_ || !has_document_) return step;
+  phase_ = Phase::kAsked;
+  resumed_ = true;
+  step.load = *outstanding_;
+  step.resumed = true;
+  return step;
+}
+
 // Approved but never started, and nothing loading: the script that just ran
 // on the old page has aborted it.  It is issued again, once.
 NavigationStep NavigationState::ScriptDone(bool engine_loading) {

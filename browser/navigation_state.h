@@ -51,6 +51,8 @@ class NavigationState {
   NavigationStep Committed(const std::string& engine_url);
   NavigationStep Finished();
   NavigationStep Failed();
+  // A script has been handed to the engine for the page now shown.
+  NavigationStep ScriptSent();
   // A script run in the page has finished; engine_loading is whether the
   // engine is loading anything now.
   NavigationStep ScriptDone(bool engine_loading);
@@ -71,7 +73,9 @@ class NavigationState {
   };
   std::optional<NavigationRequest> outstanding_;
   Phase phase_ = Phase::kAsked;
-  // An approved load that has not yet started looks aborted too, and
+  // Issued again once: behind a script that may abort it, or after a
+  // script that did.  An approved load that has not yet started looks
+  // aborted too, and
   // re-issuing it cancels it: without this bound, a page that completes
   // meanwhile (the blank page a cancelled load leaves) would have it
   // re-issued after every completion, endlessly.

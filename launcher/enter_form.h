@@ -57,6 +57,9 @@ class TForm1 {
  private:
   void PlaceSkinnedButtons();
   void OpenPortalLink(LinkKind kind);
+  // The game window for a navigation to text: built at once if the loop has
+  // not built it yet and the address may start a game; null otherwise.
+  TForm2* GameWindowFor(const std::string& text);
 
   Desktop& desktop_;
   Forms& forms_;

@@ -28,14 +28,32 @@ bool Refused(const std::string& game_address, bool& cancel) {
   return true;
 }
 
+// Whether an address carries what this channel's rule hands to the game
+// window, before or after its navigation.
+bool MayStartGame(HandOffRule rule, const std::string& text) {
+  switch (rule) {
+    case HandOffRule::GameShortCode: return TextContains(text, kGameShortCode);
+    case HandOffRule::ClientMarker: return TextContains(text, kClientMarker);
+    default: break;
+  }
+  return TextContains(text, kGameSchemeMarker) || TextContains(text, kOpenModeMarker);
+}
+
 }  // namespace
 
+// The game window is built while the loop is idle, after the launcher's
+// first page.  A game start that comes sooner (a portal that sends a player
+// still logged in straight on) has it built at once.
+TForm2* TForm1::GameWindowFor(const std::string& text) {
+  if (!forms_.Form2 && MayStartGame(TraitsOf(ChannelId).hand_off, text))
+    desktop_.RunIdleStepsNow();
+  return forms_.Form2;
+}
+
 void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
-  TForm2* game = forms_.Form2;
-  // The start-up navigations run before the game window exists; none of
-  // them can be a game start, and there is nowhere to hand one to.
-  if (!game) return;
   const std::string text = ToNarrowText(req.url);
+  TForm2* game = GameWindowFor(text);
+  if (!game) return;
   WebBrowser& browser = WebBrowser1();
 
   // The four hand-offs look alike but differ in the order of their steps
@@ -89,11 +107,6 @@ void TForm1::WebBrowser1BeforeNavigate2(NavigationRequest& req, bool& cancel) {
 }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
-  // A page has arrived, and from here on a page may start a game (a start
-  // page that sends a player still logged in straight on): the game window
-  // must exist.  It nearly always does by now; if the loop has not yet had
-  // a free moment to build it, it is built at once.
-  if (!forms_.Form2) desktop_.RunIdleStepsNow();
   const std::string text = ToNarrowText(url);
   if (FirstBlankPending && text == kBlankPage) {
     RunPageScript(
@@ -103,7 +116,7 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     FirstBlankPending = false;
     return;
   }
-  TForm2* game = forms_.Form2;
+  TForm2* game = GameWindowFor(text);
   if (!game) return;
   WebBrowser& browser = WebBrowser1();
   if (TraitsOf(ChannelId).hand_off == HandOffRule::GameShortCode) {

@@ -125,13 +125,6 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   g_signal_connect(surface_, "motion-notify-event", G_CALLBACK(OnSurfaceMotion), this);
   GtkLayout* layout = GTK_LAYOUT(surface_);
 
-  if (GdkPixbuf* picture = LoadPixbuf("launcher_background.png")) {
-    background_ = KeyedPicture(picture);
-    g_object_unref(picture);
-    cairo_surface_t* s = gdk_cairo_surface_create_from_pixbuf(background_, 1, nullptr);
-    opaque_ = gdk_cairo_region_create_from_surface(s);
-    cairo_surface_destroy(s);
-  }
 
   GtkWidget* version = gtk_label_new("version 1.1.5.05");
   gtk_label_set_xalign(GTK_LABEL(version), 0);
@@ -358,7 +351,24 @@ void GtkLauncherView::UpdateShape() {
 
 // Centred on the whole screen: GTK's own centring takes the work area
 // instead, which a panel at the bottom would shift by half its height.
+// The window's picture and the shape cut from it are first needed when the
+// window shows.  Decoding them later than the window's making lets the
+// launcher's first navigation, and with it the web process's start, go
+// ahead of them.
+void GtkLauncherView::LoadBackground() {
+  background_loaded_ = true;
+  if (GdkPixbuf* picture = LoadPixbuf("launcher_background.png")) {
+    background_ = KeyedPicture(picture);
+    g_object_unref(picture);
+    cairo_surface_t* s = gdk_cairo_surface_create_from_pixbuf(background_, 1, nullptr);
+    opaque_ = gdk_cairo_region_create_from_surface(s);
+    cairo_surface_destroy(s);
+  }
+  UpdateShape();
+}
+
 void GtkLauncherView::Show() {
+  if (!background_loaded_) LoadBackground();
   GdkRectangle screen;
   if (PrimaryScreenArea(window_, screen)) {
     int width = 0, height = 0;

@@ -19,6 +19,7 @@ class GtkLauncherView final : public LauncherView {
 
   WebBrowser& Browser() override { return *browser_; }
   WebKitWebView* web_view() const { return browser_->view(); }
+  GtkWebBrowser& gtk_browser() { return *browser_; }
   void Show() override;
   void Hide() override;
   bool Visible() const override;
@@ -45,6 +46,7 @@ class GtkLauncherView final : public LauncherView {
   // The colour key made real: the window is visible and takes input only
   // where its picture is opaque and where its windowed controls lie.
   void UpdateShape();
+  void LoadBackground();
   // Shows the see-through part as transparent pixels or by the window's
   // shape, whichever the display can show now.
   void UseCompositing();
@@ -59,6 +61,7 @@ class GtkLauncherView final : public LauncherView {
   GdkPixbuf* background_ = nullptr;        // Image1's picture, with the key see-through
   bool see_through_ = false;  // transparent pixels rather than the window shape
   cairo_region_t* opaque_ = nullptr;       // where that picture is opaque
+  bool background_loaded_ = false;
   Rect size_;  // the size last allocated to the window
   GdkVisibilityState visibility_ = GDK_VISIBILITY_UNOBSCURED;
   std::unique_ptr<GtkWebBrowser> browser_;

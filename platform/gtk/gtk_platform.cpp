@@ -13,6 +13,9 @@
 namespace zarvok::gtk {
 namespace {
 
+// How long the idle steps wait at most for the launcher's first page.
+constexpr guint kIdleHoldCapMs = 3000;
+
 // GDK key values to the virtual-key codes the hooks speak.
 std::uint32_t VirtualKey(guint keyval) {
   const guint k = gdk_keyval_to_upper(keyval);
@@ -60,6 +63,7 @@ GtkDesktop::GtkDesktop(const std::string& app_id)
 
 GtkDesktop::~GtkDesktop() {
   if (idle_source_) g_source_remove(idle_source_);
+  if (idle_hold_cap_) g_source_remove(idle_hold_cap_);
   if (game_window_)
     g_object_remove_weak_pointer(G_OBJECT(game_window_), reinterpret_cast<gpointer*>(&game_window_));
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
@@ -149,7 +153,18 @@ void GtkDesktop::Run() {
 // processes' messages all go first, so a step never holds up the page.
 void GtkDesktop::WhenIdle(std::function<void()> step) {
   idle_steps_.push_back(std::move(step));
-  if (!idle_source_) idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
+  if (!idle_source_ && !idle_held_)
+    idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
+}
+
+void GtkDesktop::ReleaseIdleSteps() {
+  if (!idle_held_) return;
+  idle_held_ = false;
+  if (idle_hold_cap_) g_source_remove(idle_hold_cap_);
+  idle_hold_cap_ = 0;
+  Trace("idle-released", {});
+  if (!idle_steps_.empty() && !idle_source_)
+    idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleStep, this, nullptr);
 }
 
 gboolean GtkDesktop::RunIdleStep(gpointer data) {
@@ -203,9 +218,28 @@ Rect GtkDesktop::WorkArea() {
   return {r.x, r.y, r.width, r.height};
 }
 
+// The launcher's page is what the player waits for, and every view shares
+// its web process, which does one thing at a time: a hidden window's view
+// made while that page loads puts its own page into the process ahead of
+// the page's request.  So the idle steps wait until the launcher's
+// start-up navigations have ended (a load finished or failed with nothing
+// more asked for), or for kIdleHoldCapMs at most when the portal is slow.
+// Whatever needs a step's window sooner runs the steps at once.
 std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
   auto v = std::make_unique<GtkLauncherView>(*this);
+  if (first_view_) return v;
   first_view_ = v->web_view();
+  GtkWebBrowser& browser = v->gtk_browser();
+  browser.on_load_ended = [this, &browser] {
+    if (!browser.NavigationPending()) ReleaseIdleSteps();
+  };
+  idle_held_ = true;
+  idle_hold_cap_ = g_timeout_add(kIdleHoldCapMs, +[](gpointer d) -> gboolean {
+      auto* self = static_cast<GtkDesktop*>(d);
+      self->idle_hold_cap_ = 0;
+      self->ReleaseIdleSteps();
+      return G_SOURCE_REMOVE;
+    }, this);
   return v;
 }
 

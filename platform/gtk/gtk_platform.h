@@ -47,6 +47,8 @@ class GtkDesktop final : public Desktop {
 
   static void OnEvent(GdkEvent* event, gpointer self);
   static gboolean RunIdleStep(gpointer self);
+  // Lets the loop take the idle steps from now on.
+  void ReleaseIdleSteps();
   // Offers msg to the hook; returns whether the hook handled it.
   bool Offer(const Message& msg);
 
@@ -58,6 +60,10 @@ class GtkDesktop final : public Desktop {
   bool quit_requested_ = false;
   std::deque<std::function<void()>> idle_steps_;
   guint idle_source_ = 0;
+  // Idle steps wait while the launcher's first page is loading (see
+  // CreateLauncherView), at most for a while.
+  bool idle_held_ = false;
+  guint idle_hold_cap_ = 0;
   Offered* offered_ = nullptr;
   // The launcher's view: later views share its web process.
   void* first_view_ = nullptr;

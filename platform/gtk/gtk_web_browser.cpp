@@ -274,6 +274,7 @@ void GtkWebBrowser::ExecScript(const std::string& script,
         if (p->done) Guarded(*p->app, [&] { p->done(r); });
       },
       pending);
+  Carry(navigation_.ScriptSent(), LocationURL());
 }
 
 void GtkWebBrowser::SetBounds(const BrowserBounds& bounds) {
@@ -374,10 +375,20 @@ void GtkWebBrowser::OnCatcherMessage(WebKitUserContentManager*, WebKitJavascript
 void GtkWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebBrowser*>(data);
   const std::string uri = Str(webkit_web_view_get_uri(view));
+  static const char* const kPhases[] = {"started", "redirected", "committed", "finished"};
+  Trace("load", {{"view", self->name_}, {"phase", kPhases[event & 3]}, {"url", uri}});
   switch (event) {
     case WEBKIT_LOAD_STARTED: self->Carry(self->navigation_.LoadStarted(), uri); break;
-    case WEBKIT_LOAD_COMMITTED: self->Carry(self->navigation_.Committed(uri), uri); break;
-    case WEBKIT_LOAD_FINISHED: self->Carry(self->navigation_.Finished(), uri); break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->committed_uri_ = uri;
+      self->Carry(self->navigation_.Committed(uri), uri);
+      break;
+    case WEBKIT_LOAD_FINISHED: {
+      const auto alive = self->alive_;  // the reports may end the window
+      self->Carry(self->navigation_.Finished(), self->committed_uri_);
+      if (*alive && self->on_load_ended) self->on_load_ended();
+      break;
+    }
     default: break;
   }
 }
@@ -387,7 +398,9 @@ gboolean GtkWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
   auto* self = static_cast<GtkWebBrowser*>(data);
   Trace("load-failed", {{"view", self->name_}, {"url", Str(uri)},
                         {"error", error ? error->message : ""}});
+  const auto alive = self->alive_;
   self->Carry(self->navigation_.Failed(), Str(uri));
+  if (*alive && self->on_load_ended) self->on_load_ended();
   return FALSE;  // the engine shows its error page
 }
 

@@ -48,6 +48,8 @@ class GtkWebBrowser final : public WebBrowser {
   std::function<void()> on_settled;
   // Whether the navigation asked of this browser last is still on its way.
   bool NavigationPending() const { return navigation_.Outstanding(); }
+  // Told when a load has finished or failed, after the reports it raised.
+  std::function<void()> on_load_ended;
 
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
@@ -76,6 +78,10 @@ class GtkWebBrowser final : public WebBrowser {
   WebKitUserContentManager* content_ = nullptr;
   BrowserBounds bounds_;
   NavigationState navigation_;
+  // The address of the document that last committed: a load that finishes
+  // reports it, while the engine's own address may already name a
+  // navigation asked for since.
+  std::string committed_uri_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

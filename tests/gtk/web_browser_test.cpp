@@ -185,6 +185,11 @@ TEST_F(WebBrowserTest, NavigationAbortedByAScriptIsIssuedAgain) {
   EXPECT_EQ(written, 1);
   EXPECT_FALSE(launcher.browser.NavigationPending());
   EXPECT_LE(server.Count("/login"), 2);
+  // Each document is reported by its own address, also the blank page that
+  // finishes after the login page was asked for again.
+  const std::vector<std::string> documents(launcher.completed.begin() + before,
+                                           launcher.completed.end());
+  EXPECT_EQ(documents, (std::vector<std::string>{"about:blank", server.Url("/login")}));
 }
 
 // The hand-off takes a request the portal's page made and repeats it, body

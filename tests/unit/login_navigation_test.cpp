@@ -246,25 +246,55 @@ TEST(NavigateComplete, TheFirstBlankPageGetsThePlaceholderOnce) {
   app.Run();
 }
 
-// A start page may lead straight to a game start: the game window must
-// exist once a page has arrived, even where the loop never had a free moment
-// to build it.
-TEST(NavigateComplete, TheGameWindowExistsOnceAPageHasArrived) {
-  SimDesktop d;
-  d.idle_busy = true;
-  Application app(d, 989);
-  d.during_run = [&] {
-    EXPECT_EQ(d.game, nullptr);
-    d.launcher->browser.CompletePending();
-    ASSERT_NE(d.game, nullptr);
-    // The portal's redirect to a game start is handed over.
-    NavigationRequest req;
-    req.url = "client://loadgame|http://h/game";
-    EXPECT_TRUE(d.launcher->browser.RaiseBeforeNavigate(req));
-    EXPECT_TRUE(d.game->visible);
+// The game window is built once the loop is idle after the launcher's first
+// page.  A portal may send a player still logged in straight on to a game
+// start before that: an address that may start a game has the window built
+// at once, and is handed over; any other leaves the building to the loop.
+TEST(GameWindow, BuiltAtOnceForAGameStartThatComesFirst) {
+  struct Case {
+    const char* why;
+    std::int32_t channel;
+    bool reached;  // after its navigation completed, not before it
+    std::string url;
+    bool built;
+  } cases[] = {
+      {"a page that starts nothing", OtherChannel(), false, "http://portal.example/news", false},
+      {"a page reached that starts nothing", OtherChannel(), true, "http://portal.example/news",
+       false},
+      {"the game scheme, before navigation", OtherChannel(), false,
+       "client://loadgame|http://h/game", true},
+      {"the open mode marker, before navigation", OtherChannel(), false,
+       "http://h/game?openmode=1", true},
+      {"the game scheme, reached", OtherChannel(), true, "xlient://loadgame|http://h/g", true},
+      {"the short code", ShortCodeChannel(), false, "http://h/zarvok/game", true},
+      {"the short code, reached", ShortCodeChannel(), true, "http://h/zarvok/game", true},
+      {"the client marker", ClientMarkerChannel(), false, "http://h/start?client=pc", true},
+      {"another channel's marker", ClientMarkerChannel(), false, "http://h/game?openmode=1",
+       false},
   };
-  app.Run();
-  EXPECT_EQ(d.shell.writes, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SimDesktop d;
+    d.idle_busy = true;
+    Application app(d, c.channel);
+    d.during_run = [&] {
+      EXPECT_EQ(d.game, nullptr);
+      auto& b = d.launcher->browser;
+      if (c.reached) {
+        b.pending = c.url;
+        b.CompletePending();
+      } else {
+        NavigationRequest req;
+        req.url = c.url;
+        EXPECT_EQ(b.RaiseBeforeNavigate(req), c.built);
+      }
+      EXPECT_EQ(d.game != nullptr, c.built);
+      if (c.built) {
+        EXPECT_TRUE(d.game->visible);
+      }
+    };
+    app.Run();
+  }
 }
 
 TEST(NavigateComplete, AnotherAddressFirstLeavesThePlaceholderPending) {

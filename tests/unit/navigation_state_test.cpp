@@ -11,7 +11,7 @@ namespace zarvok {
 namespace {
 
 enum class Ev { kNavigate, kStop, kPolicy, kCancelled, kStarted, kCommitted, kFinished,
-                kFailed, kScript, kScriptWhileLoading, kCrash };
+                kFailed, kScriptSent, kScript, kScriptWhileLoading, kCrash };
 
 struct Event {
   Ev ev;
@@ -46,6 +46,7 @@ NavigationStep Feed(NavigationState& n, const Event& e) {
     case Ev::kCommitted: return n.Committed(e.url);
     case Ev::kFinished: return n.Finished();
     case Ev::kFailed: return n.Failed();
+    case Ev::kScriptSent: return n.ScriptSent();
     case Ev::kScript: return n.ScriptDone(false);
     case Ev::kScriptWhileLoading: return n.ScriptDone(true);
     case Ev::kCrash: return n.WebProcessCrashed(e.url);
@@ -78,6 +79,26 @@ const Row kRows[] = {
       {Ev::kScript, ""}, {Ev::kScript, ""}},
      {"load:" + L, "", "resume:" + L, "", "", ""},
      true},
+    {"a script sent to the blank page while the next page is on its way: that page is asked "
+     "for again right behind it, once, and loads",
+     {{Ev::kNavigate, L}, {Ev::kCommitted, B}, {Ev::kScriptSent, ""}, {Ev::kPolicy, L},
+      {Ev::kScriptSent, ""}, {Ev::kScript, ""}, {Ev::kPolicy, L}, {Ev::kStarted, ""},
+      {Ev::kCommitted, L}},
+     {"load:" + L, "complete settled", "resume:" + L, "", "", "", "", "", "complete settled"},
+     false},
+    {"a script sent before any page: there is nothing it could abort",
+     {{Ev::kNavigate, L}, {Ev::kScriptSent, ""}},
+     {"load:" + L, ""},
+     true},
+    {"a script sent once the load started: the load is not asked for again",
+     {{Ev::kNavigate, L}, {Ev::kCommitted, B}, {Ev::kPolicy, L}, {Ev::kStarted, ""},
+      {Ev::kScriptSent, ""}},
+     {"load:" + L, "complete settled", "", "", ""},
+     true},
+    {"a script sent with nothing asked for: nothing to do",
+     {{Ev::kCommitted, B}, {Ev::kScriptSent, ""}},
+     {"complete settled", ""},
+     false},
     {"a script ends while the engine loads: nothing was aborted",
      {{Ev::kNavigate, L}, {Ev::kPolicy, L}, {Ev::kScriptWhileLoading, ""}},
      {"load:" + L, "", ""},
