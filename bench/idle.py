@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from handoff import add_login_page  # noqa: E402
 from startup import (PAGE, PORT, ROOT, Program, build, end_session, fresh_session,  # noqa: E402
                      portal_get, start_portal, tree)
+from procs import stat  # noqa: E402
 
 STATIC = "http://127.0.0.1:%d/t/static-game" % PORT
 STATIC_PAGE = """<!DOCTYPE html><html><head><title>static</title></head>
@@ -38,12 +39,9 @@ TICK = os.sysconf("SC_CLK_TCK")
 def cpu_seconds(pids):
     total = 0
     for pid in pids:
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-        except (OSError, IndexError, ValueError):
-            pass
+        s = stat(pid)
+        if s and len(s[1]) > 12:
+            total += int(s[1][11]) + int(s[1][12])  # utime, stime
     return total / TICK
 
 

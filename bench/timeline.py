@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from startup import (PAGE, Program, bench_args, build, end_session, fresh_session,  # noqa: E402
                      portal_get, start_portal)
-from procs import descendants  # noqa: E402
+from procs import descendants, stat  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 # The engine's helper processes, by the name the kernel keeps (15 characters).
@@ -30,22 +30,16 @@ def helper_starts(pid, marks, start):
     """Records when each kind of helper process under pid first started
     (to the kernel's clock tick)."""
     for child in descendants(pid):
-        try:
-            with open("/proc/%d/stat" % child) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat.split("(", 1)[1].rsplit(")", 1)[0]
-        if name in HELPERS:
-            at = int(stat.rsplit(")", 1)[1].split()[19]) * 1000.0 / TICK - start
-            key = HELPERS[name]
+        s = stat(child)
+        if s and s[0] in HELPERS:
+            at = int(s[1][19]) * 1000.0 / TICK - start
+            key = HELPERS[s[0]]
             marks[key] = min(marks.get(key, at), at)
 
 
 def started_ms(pid):
     """The process's start on the monotonic clock, in ms (since boot)."""
-    with open("/proc/%d/stat" % pid) as f:
-        return int(f.read().rsplit(")", 1)[1].split()[19]) * 1000.0 / TICK
+    return int(stat(pid)[1][19]) * 1000.0 / TICK
 
 
 def now_ms():

@@ -191,6 +191,7 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
 }
 
 GtkLauncherView::~GtkLauncherView() {
+  if (hide_source_) g_source_remove(hide_source_);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(surface_, this);
@@ -368,6 +369,8 @@ void GtkLauncherView::LoadBackground() {
 }
 
 void GtkLauncherView::Show() {
+  if (hide_source_) g_source_remove(hide_source_);
+  hide_source_ = 0;
   if (!background_loaded_) LoadBackground();
   GdkRectangle screen;
   if (PrimaryScreenArea(window_, screen)) {
@@ -378,9 +381,29 @@ void GtkLauncherView::Show() {
   }
   gtk_widget_show(window_);
 }
-void GtkLauncherView::Hide() { gtk_widget_hide(window_); }
-bool GtkLauncherView::Visible() const { return gtk_widget_get_visible(window_); }
-void GtkLauncherView::Close() { gtk_widget_hide(window_); }
+// The launcher hides as a game starts, in the same handler that hands the
+// game's page to the game window.  Hiding the window tells the web process,
+// which every view shares, that the launcher's page is hidden, and the
+// process does that before the game page's request if it is told first: the
+// window goes once the handler has returned, and counts as hidden at once.
+void GtkLauncherView::Hide() {
+  if (hide_source_) return;
+  hide_source_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer d) -> gboolean {
+    auto* self = static_cast<GtkLauncherView*>(d);
+    self->hide_source_ = 0;
+    gtk_widget_hide(self->window_);
+    return G_SOURCE_REMOVE;
+  }, this, nullptr);
+}
+
+bool GtkLauncherView::Visible() const {
+  return gtk_widget_get_visible(window_) && !hide_source_;
+}
+void GtkLauncherView::Close() {
+  if (hide_source_) g_source_remove(hide_source_);
+  hide_source_ = 0;
+  gtk_widget_hide(window_);
+}
 
 void GtkLauncherView::SetCaption(const std::string& caption) {
   gtk_window_set_title(GTK_WINDOW(window_), caption.c_str());

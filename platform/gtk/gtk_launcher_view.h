@@ -62,6 +62,7 @@ class GtkLauncherView final : public LauncherView {
   bool see_through_ = false;  // transparent pixels rather than the window shape
   cairo_region_t* opaque_ = nullptr;       // where that picture is opaque
   bool background_loaded_ = false;
+  guint hide_source_ = 0;  // a Hide still to be carried out
   Rect size_;  // the size last allocated to the window
   GdkVisibilityState visibility_ = GDK_VISIBILITY_UNOBSCURED;
   std::unique_ptr<GtkWebBrowser> browser_;

@@ -42,6 +42,15 @@ def _allow_core_dumps():
     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
+def viewable(window):
+    """Whether an X window is mapped and shown.  One destroyed between the
+    listing that found it and this question (a pop-up closing) is not."""
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+        return False
+
+
 def wait_for(what, predicate, timeout=20.0, step=0.1):
     deadline = time.monotonic() + timeout
     while True:
@@ -192,19 +201,14 @@ class Launcher:
         return {1: "normal", 3: "iconic"}.get(value, "withdrawn")
 
     def mapped_count(self, role):
-        return sum(1 for r, w in self.all_windows()
-                   if r == role and w.get_attributes().map_state == X.IsViewable)
+        return sum(1 for r, w in self.all_windows() if r == role and viewable(w))
 
     def window(self, role, timeout=20.0):
         return wait_for("a window with role %r" % role, lambda: self.windows().get(role), timeout)
 
     def mapped(self, role):
         w = self.windows().get(role)
-        try:
-            return bool(w) and w.get_attributes().map_state == X.IsViewable
-        except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
-            # Destroyed between the listing and the question: not mapped.
-            return False
+        return bool(w) and viewable(w)
 
     def wait_keyboard(self, role, timeout=10.0):
         """Waits until keys reach the window.  They do when it, or a window
