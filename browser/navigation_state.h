@@ -75,10 +75,9 @@ class NavigationState {
   Phase phase_ = Phase::kAsked;
   // Issued again once: behind a script that may abort it, or after a
   // script that did.  An approved load that has not yet started looks
-  // aborted too, and
-  // re-issuing it cancels it: without this bound, a page that completes
-  // meanwhile (the blank page a cancelled load leaves) would have it
-  // re-issued after every completion, endlessly.
+  // aborted too, and re-issuing it cancels it: without this bound, a page
+  // that completes meanwhile (the blank page a cancelled load leaves) would
+  // have it re-issued after every completion, endlessly.
   bool resumed_ = false;
   bool has_document_ = false;
   std::map<std::string, int> crashes_;

@@ -125,7 +125,6 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
   g_signal_connect(surface_, "motion-notify-event", G_CALLBACK(OnSurfaceMotion), this);
   GtkLayout* layout = GTK_LAYOUT(surface_);
 
-
   GtkWidget* version = gtk_label_new("version 1.1.5.05");
   gtk_label_set_xalign(GTK_LABEL(version), 0);
   gtk_label_set_yalign(GTK_LABEL(version), 0);
@@ -350,8 +349,6 @@ void GtkLauncherView::UpdateShape() {
   cairo_region_destroy(shape);
 }
 
-// Centred on the whole screen: GTK's own centring takes the work area
-// instead, which a panel at the bottom would shift by half its height.
 // The window's picture and the shape cut from it are first needed when the
 // window shows.  Decoding them later than the window's making lets the
 // launcher's first navigation, and with it the web process's start, go
@@ -368,6 +365,8 @@ void GtkLauncherView::LoadBackground() {
   UpdateShape();
 }
 
+// Centred on the whole screen: GTK's own centring takes the work area
+// instead, which a panel at the bottom would shift by half its height.
 void GtkLauncherView::Show() {
   if (hide_source_) g_source_remove(hide_source_);
   hide_source_ = 0;
@@ -381,6 +380,7 @@ void GtkLauncherView::Show() {
   }
   gtk_widget_show(window_);
 }
+
 // The launcher hides as a game starts, in the same handler that hands the
 // game's page to the game window.  Hiding the window tells the web process,
 // which every view shares, that the launcher's page is hidden, and the
@@ -399,6 +399,7 @@ void GtkLauncherView::Hide() {
 bool GtkLauncherView::Visible() const {
   return gtk_widget_get_visible(window_) && !hide_source_;
 }
+
 void GtkLauncherView::Close() {
   if (hide_source_) g_source_remove(hide_source_);
   hide_source_ = 0;

@@ -235,11 +235,11 @@ std::unique_ptr<LauncherView> GtkDesktop::CreateLauncherView() {
   };
   idle_held_ = true;
   idle_hold_cap_ = g_timeout_add(kIdleHoldCapMs, +[](gpointer d) -> gboolean {
-      auto* self = static_cast<GtkDesktop*>(d);
-      self->idle_hold_cap_ = 0;
-      self->ReleaseIdleSteps();
-      return G_SOURCE_REMOVE;
-    }, this);
+    auto* self = static_cast<GtkDesktop*>(d);
+    self->idle_hold_cap_ = 0;
+    self->ReleaseIdleSteps();
+    return G_SOURCE_REMOVE;
+  }, this);
   return v;
 }
 
