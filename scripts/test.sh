@@ -26,12 +26,5 @@ cmake --build --preset dev -j "$jobs"
 
 # The display tests start a private Xvfb for every test, so they need no
 # display of ours and leave nothing behind on one; they run side by side.
-# Until the display suite has a long record of clean runs, a test that fails
-# is run once more, on its own, and named as flaky if it then passes: the run
-# stays green, but the flake is in the log to be found, not hidden.  A test
-# that fails twice fails the run.
-if ! ctest --preset dev -j "$jobs"; then
-  echo "== Running the failed tests once more, one at a time" >&2
-  ctest --preset dev --rerun-failed
-  echo "== FLAKY: the failed tests above passed when run again; each is a bug" >&2
-fi
+# A test that fails fails the run: none is run again.
+ctest --preset dev -j "$jobs"
