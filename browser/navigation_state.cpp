@@ -118,11 +118,7 @@ NavigationStep NavigationState::Failed() {
 NavigationStep NavigationState::ScriptSent() {
   NavigationStep step;
   if (!outstanding_ || phase_ == Phase::kStarted || resumed_ || !has_document_) return step;
-  phase_ = Phase::kAsked;
-  resumed_ = true;
-  step.load = *outstanding_;
-  step.resumed = true;
-  return step;
+  return Reissue();
 }
 
 // Approved but never started, and nothing loading: the script that just ran
@@ -130,8 +126,13 @@ NavigationStep NavigationState::ScriptSent() {
 NavigationStep NavigationState::ScriptDone(bool engine_loading) {
   NavigationStep step;
   if (!outstanding_ || phase_ != Phase::kApproved || resumed_ || engine_loading) return step;
+  return Reissue();
+}
+
+NavigationStep NavigationState::Reissue() {
   phase_ = Phase::kAsked;
   resumed_ = true;
+  NavigationStep step;
   step.load = *outstanding_;
   step.resumed = true;
   return step;

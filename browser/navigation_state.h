@@ -66,6 +66,10 @@ class NavigationState {
   bool HasDocument() const { return has_document_; }
 
  private:
+  // Asks for the outstanding navigation again; the once-only bound is the
+  // caller's to check.
+  NavigationStep Reissue();
+
   enum class Phase {
     kAsked,     // handed to the engine, its policy not yet decided
     kApproved,  // its policy said yes; the engine has not started loading it

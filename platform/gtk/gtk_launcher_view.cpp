@@ -190,7 +190,7 @@ GtkLauncherView::GtkLauncherView(AppPlatform& app) : app_(app) {
 }
 
 GtkLauncherView::~GtkLauncherView() {
-  if (hide_source_) g_source_remove(hide_source_);
+  CancelHide();
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(surface_, this);
@@ -368,8 +368,7 @@ void GtkLauncherView::LoadBackground() {
 // Centred on the whole screen: GTK's own centring takes the work area
 // instead, which a panel at the bottom would shift by half its height.
 void GtkLauncherView::Show() {
-  if (hide_source_) g_source_remove(hide_source_);
-  hide_source_ = 0;
+  CancelHide();
   if (!background_loaded_) LoadBackground();
   GdkRectangle screen;
   if (PrimaryScreenArea(window_, screen)) {
@@ -401,9 +400,13 @@ bool GtkLauncherView::Visible() const {
 }
 
 void GtkLauncherView::Close() {
+  CancelHide();
+  gtk_widget_hide(window_);
+}
+
+void GtkLauncherView::CancelHide() {
   if (hide_source_) g_source_remove(hide_source_);
   hide_source_ = 0;
-  gtk_widget_hide(window_);
 }
 
 void GtkLauncherView::SetCaption(const std::string& caption) {

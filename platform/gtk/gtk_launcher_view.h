@@ -47,6 +47,7 @@ class GtkLauncherView final : public LauncherView {
   // where its picture is opaque and where its windowed controls lie.
   void UpdateShape();
   void LoadBackground();
+  void CancelHide();
   // Shows the see-through part as transparent pixels or by the window's
   // shape, whichever the display can show now.
   void UseCompositing();
