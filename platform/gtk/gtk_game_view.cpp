@@ -135,7 +135,9 @@ GtkGameView::GtkGameView(AppPlatform& app, WebKitWebView* related)
   StyleWidget(content_, "layout { background-color: #000000; }");
   gtk_box_pack_start(GTK_BOX(box), content_, TRUE, TRUE, 0);
 
-  browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related);
+  // The game window follows wherever its page goes; it has no rules for
+  // addresses the engine rejects.
+  browser_ = std::make_unique<GtkWebBrowser>(app_, "game", related, RejectedAddresses::kDropped);
   SetPageColour(browser_->view(), skin::kGamePage);
   browser_->on_settled = [this] { OnBrowserSettled(); };
   GtkWidget* layout = content_;

@@ -97,17 +97,21 @@ std::string MemberString(JSCValue* obj, const char* name, bool* present = nullpt
 
 }  // namespace
 
-GtkWebBrowser::GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related)
+GtkWebBrowser::GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related,
+                             RejectedAddresses rejected)
     : app_(app), name_(std::move(name)) {
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
-      kGameStartCatcherScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content_, (std::string("script-message-received::") + kCatcherChannel).c_str(),
-                   G_CALLBACK(OnCatcherMessage), this);
-  webkit_user_content_manager_register_script_message_handler(content_, kCatcherChannel);
+  if (rejected == RejectedAddresses::kHandedOver) {
+    WebKitUserScript* script = webkit_user_script_new(
+        kGameStartCatcherScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content_,
+                     (std::string("script-message-received::") + kCatcherChannel).c_str(),
+                     G_CALLBACK(OnCatcherMessage), this);
+    webkit_user_content_manager_register_script_message_handler(content_, kCatcherChannel);
+  }
 
   if (related) {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,

@@ -12,11 +12,18 @@
 
 namespace zarvok::gtk {
 
+// What becomes of a link or a form to an address the engine rejects, such
+// as a game start: a script in every frame hands it to OnBeforeNavigate2,
+// or the engine drops it.  The script runs in each document the view loads,
+// so a view whose owner has no navigation rules goes without it.
+enum class RejectedAddresses { kHandedOver, kDropped };
+
 class GtkWebBrowser final : public WebBrowser {
  public:
   // name tags the trace; related (may be null) is a view whose web process
   // this one shares, which makes handing a page over to it cheap.
-  GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related);
+  GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related,
+                RejectedAddresses rejected = RejectedAddresses::kHandedOver);
   ~GtkWebBrowser() override;
   GtkWebBrowser(const GtkWebBrowser&) = delete;
   GtkWebBrowser& operator=(const GtkWebBrowser&) = delete;

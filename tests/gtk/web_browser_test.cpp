@@ -288,6 +288,43 @@ TEST_F(WebBrowserTest, CatcherForwardsRejectedAddresses) {
   EXPECT_EQ(seen[0].url, "client://last");
 }
 
+// Only a view that hands rejected addresses over has the catcher's channel:
+// the game window's pages run none of it, in any document they load.
+TEST_F(WebBrowserTest, CatcherOnlyInViewsThatHandRejectedAddressesOver) {
+  server.Page("/plain", "<body>plain</body>");
+  const char* const kChannel =
+      "String(typeof (window.webkit && window.webkit.messageHandlers &&"
+      " window.webkit.messageHandlers.zarvokNavigation))";
+  struct {
+    RejectedAddresses rejected;
+    const char* channel;
+  } rows[] = {
+      {RejectedAddresses::kHandedOver, "object"},
+      {RejectedAddresses::kDropped, "undefined"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.channel);
+    GtkWebBrowser browser(app, "view", nullptr, row.rejected);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), browser.widget());
+    gtk_widget_show_all(window);
+    bool complete = false;
+    browser.events.OnDocumentComplete = [&](const std::string&) { complete = true; };
+    browser.Navigate(server.Url("/plain"));
+    ASSERT_TRUE(RunUntil([&] { return complete; }));
+    bool done = false;
+    ScriptResult result;
+    browser.ExecScript(kChannel, [&](const ScriptResult& r) {
+      result = r;
+      done = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.value, row.channel);
+    gtk_widget_destroy(window);
+  }
+}
+
 // The catcher's watch on frames ends when its page is left: an observer
 // still connected then keeps memory of the web process's on every load.  A
 // page kept for going back is watched again when shown.  The page events
