@@ -97,9 +97,14 @@ std::string MemberString(JSCValue* obj, const char* name, bool* present = nullpt
 
 }  // namespace
 
+bool ShowsErrorPage(RejectedAddresses rejected, const GError* error) {
+  return !(rejected == RejectedAddresses::kDropped && error &&
+           g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI));
+}
+
 GtkWebBrowser::GtkWebBrowser(AppPlatform& app, std::string name, WebKitWebView* related,
                              RejectedAddresses rejected)
-    : app_(app), name_(std::move(name)) {
+    : app_(app), name_(std::move(name)), rejected_(rejected) {
   content_ = webkit_user_content_manager_new();
   if (rejected == RejectedAddresses::kHandedOver) {
     WebKitUserScript* script = webkit_user_script_new(
@@ -405,7 +410,8 @@ gboolean GtkWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
   const auto alive = self->alive_;
   self->Carry(self->navigation_.Failed(), Str(uri));
   if (*alive && self->on_load_ended) self->on_load_ended();
-  return FALSE;  // the engine shows its error page
+  // TRUE: handled, and the engine leaves the page as it was.
+  return *alive && !ShowsErrorPage(self->rejected_, error);
 }
 
 void GtkWebBrowser::OnTitle(GObject*, GParamSpec*, gpointer data) {

@@ -18,6 +18,11 @@ namespace zarvok::gtk {
 // so a view whose owner has no navigation rules goes without it.
 enum class RejectedAddresses { kHandedOver, kDropped };
 
+// Whether the engine replaces the page with its error page for a failed
+// load.  A view that drops rejected addresses keeps its page when one is
+// followed, as the catcher's view does: the engine has nothing to show it.
+bool ShowsErrorPage(RejectedAddresses rejected, const GError* error);
+
 class GtkWebBrowser final : public WebBrowser {
  public:
   // name tags the trace; related (may be null) is a view whose web process
@@ -81,6 +86,7 @@ class GtkWebBrowser final : public WebBrowser {
 
   AppPlatform& app_;
   std::string name_;
+  RejectedAddresses rejected_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   BrowserBounds bounds_;

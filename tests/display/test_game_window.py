@@ -253,6 +253,28 @@ class GameWindowTest(DisplayTest):
         self.wait_button("restore", "restore")
         self.save_screenshot("game-options.png")
 
+    def test_a_game_start_link_in_the_game_page_leaves_the_game_there(self):
+        # The game window has no rules for an address the engine cannot show:
+        # the link is followed and fails, and the game page stays, its timer
+        # still running, with no error page over it.
+        again = "client://loadgame|" + self.portal.url("/game?again=1")
+        self.portal.add_page("/t/game-link", "<a id=a href=%r>again</a><script>onload=()=>{"
+                             "document.getElementById('a').click();"
+                             "setTimeout(()=>fetch('/t/still-here'),500)}</script>" % again)
+        self.game_url = self.portal.url("/t/game-link")
+        l = self.start_launcher()
+        l.wait_event("the first blank page", "document-complete",
+                     lambda e: e["view"] == "launcher")
+        self.portal.add_page("/t/start", START_PAGE % self.game_url)
+        self.open_in_launcher(self.portal.url("/t/start"))
+        l.wait_event("the link followed, and failed", "load-failed",
+                     lambda e: e["view"] == "game" and e["url"] == again)
+        self.portal.wait_request("the game page's timer, after the failed link",
+                                 lambda q: q["path"] == "/t/still-here")
+        self.assertEqual([e for e in l.events("load")
+                          if e["view"] == "game" and e["url"].startswith("client:")], [],
+                         "no error page loaded over the game")
+
     def test_game_documents_lose_scroll_bars_and_border_and_titles_stay_plain(self):
         # A standards-mode page with a hostile title, which then goes on by
         # itself to a quirks-mode page whose title bytes are not UTF-8.

@@ -325,6 +325,36 @@ TEST_F(WebBrowserTest, CatcherOnlyInViewsThatHandRejectedAddressesOver) {
   }
 }
 
+// Without the catcher a link to an address nothing can show is followed
+// and fails; the view that drops such addresses keeps its page, any other
+// failure shows the engine's error page as before.
+TEST(ErrorPage, KeptPageOnlyForAnAddressNothingCanShowInAViewThatDropsThem) {
+  GError* cannot_show = g_error_new_literal(WEBKIT_POLICY_ERROR,
+                                            WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, "cannot show");
+  GError* refused = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, "refused");
+  GError* mime = g_error_new_literal(WEBKIT_POLICY_ERROR,
+                                     WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, "mime");
+  struct {
+    RejectedAddresses rejected;
+    const GError* error;
+    bool shown;
+  } rows[] = {
+      {RejectedAddresses::kDropped, cannot_show, false},
+      {RejectedAddresses::kDropped, refused, true},
+      {RejectedAddresses::kDropped, mime, true},
+      {RejectedAddresses::kDropped, nullptr, true},
+      {RejectedAddresses::kHandedOver, cannot_show, true},
+      {RejectedAddresses::kHandedOver, refused, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error ? row.error->message : "no error");
+    EXPECT_EQ(ShowsErrorPage(row.rejected, row.error), row.shown);
+  }
+  g_error_free(cannot_show);
+  g_error_free(refused);
+  g_error_free(mime);
+}
+
 // The catcher's watch on frames ends when its page is left: an observer
 // still connected then keeps memory of the web process's on every load.  A
 // page kept for going back is watched again when shown.  The page events
