@@ -48,13 +48,19 @@ class GameWindowTest(DisplayTest):
     channel = 0
 
     # --- driving ---
-    def start_game(self, options=""):
+    def hand_over(self, game_url):
+        """Starts the launcher and opens a portal page that starts the game
+        at game_url; returns the launcher."""
         l = self.start_launcher()
         l.wait_event("the first blank page", "document-complete",
                      lambda e: e["view"] == "launcher")
-        self.game_url = self.portal.url("/game?server=2&ch=0" + options)
-        self.portal.add_page("/t/start", START_PAGE % self.game_url)
+        self.portal.add_page("/t/start", START_PAGE % game_url)
         self.open_in_launcher(self.portal.url("/t/start"))
+        return l
+
+    def start_game(self, options=""):
+        self.game_url = self.portal.url("/game?server=2&ch=0" + options)
+        l = self.hand_over(self.game_url)
         l.wait_mapped("game")
         l.wait_event("the game page in the game window", "document-complete",
                      lambda e: e["view"] == "game" and e["url"] == self.game_url)
@@ -261,12 +267,7 @@ class GameWindowTest(DisplayTest):
         self.portal.add_page("/t/game-link", "<a id=a href=%r>again</a><script>onload=()=>{"
                              "document.getElementById('a').click();"
                              "setTimeout(()=>fetch('/t/still-here'),500)}</script>" % again)
-        self.game_url = self.portal.url("/t/game-link")
-        l = self.start_launcher()
-        l.wait_event("the first blank page", "document-complete",
-                     lambda e: e["view"] == "launcher")
-        self.portal.add_page("/t/start", START_PAGE % self.game_url)
-        self.open_in_launcher(self.portal.url("/t/start"))
+        l = self.hand_over(self.portal.url("/t/game-link"))
         l.wait_event("the link followed, and failed", "load-failed",
                      lambda e: e["view"] == "game" and e["url"] == again)
         self.portal.wait_request("the game page's timer, after the failed link",
@@ -290,12 +291,7 @@ class GameWindowTest(DisplayTest):
         quirks = ("<html><head><title>Zarvok \xff\xfe</title></head>"
                   "<body style='border:7px solid red'>%s</body></html>" % (report % ("quirks", "")))
         self.add_raw_page("/t/quirks", quirks.encode("latin-1"))
-        self.game_url = self.portal.url("/t/standards")
-        l = self.start_launcher()
-        l.wait_event("the first blank page", "document-complete",
-                     lambda e: e["view"] == "launcher")
-        self.portal.add_page("/t/start", START_PAGE % self.game_url)
-        self.open_in_launcher(self.portal.url("/t/start"))
+        l = self.hand_over(self.portal.url("/t/standards"))
         # The long title is cut inside the logo strip: the rest of the bar and
         # its buttons stay as they are.
         l.wait_event("the long title in the bar", "game-title")

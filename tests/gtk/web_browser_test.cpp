@@ -123,8 +123,9 @@ class LocalServer {
 
 // A browser in a shown window, with what its events said.
 struct Shown {
-  Shown(AppPlatform& app, const char* name, WebKitWebView* related = nullptr)
-      : browser(app, name, related) {
+  Shown(AppPlatform& app, const char* name, WebKitWebView* related = nullptr,
+        RejectedAddresses rejected = RejectedAddresses::kHandedOver)
+      : browser(app, name, related, rejected) {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
     gtk_container_add(GTK_CONTAINER(window), browser.widget());
@@ -304,24 +305,11 @@ TEST_F(WebBrowserTest, CatcherOnlyInViewsThatHandRejectedAddressesOver) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.channel);
-    GtkWebBrowser browser(app, "view", nullptr, row.rejected);
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_container_add(GTK_CONTAINER(window), browser.widget());
-    gtk_widget_show_all(window);
-    bool complete = false;
-    browser.events.OnDocumentComplete = [&](const std::string&) { complete = true; };
-    browser.Navigate(server.Url("/plain"));
-    ASSERT_TRUE(RunUntil([&] { return complete; }));
-    bool done = false;
-    ScriptResult result;
-    browser.ExecScript(kChannel, [&](const ScriptResult& r) {
-      result = r;
-      done = true;
-    });
-    ASSERT_TRUE(RunUntil([&] { return done; }));
+    Shown view(app, "view", nullptr, row.rejected);
+    ASSERT_TRUE(view.Load(server.Url("/plain")));
+    const ScriptResult result = view.Run(kChannel);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.value, row.channel);
-    gtk_widget_destroy(window);
   }
 }
 
